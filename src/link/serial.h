@@ -1,0 +1,67 @@
+// The printer link's transport: the port table, the receive ring filled by
+// a reader thread (the "receive interrupt"), the two-phase waits with their
+// time-out prompts, the transmit queue and the abort.
+//
+// Threading: one reader thread per open port appends to the ring under the
+// link's mutex; everything else runs on the main thread.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+namespace comm {
+
+constexpr int kRingSize = 40000;   // positions 0..39999
+constexpr int kOutSize = 1025;     // bufout; batches of 1024
+
+// Port table: the device path of each of COM1..COM4 (empty = absent).
+struct comm_obj {
+  std::string path;
+};
+extern comm_obj com_info[4];
+extern uint8_t which_com;
+
+// Set by the abort; cleared at the start of every send and by Status.
+extern uint8_t flgabort;
+
+// Replaces the default path of COM1..COM4 (index 0..3) before init_com:
+// from --comN or ECF_COMN.
+void set_port_path(int index, const std::string& path);
+
+void init_com();
+bool open_com();      // false (with a message shown) when the port is refused
+void close_com();
+void set_com(int com);
+
+void RTS(int on);
+void DTR(int on);
+void OUT2(int on);
+
+uint8_t getd();
+uint16_t getdado(unsigned tout);
+void trash_data_rx();
+void poebufout(uint8_t dado);
+void send();
+void tout_rx();
+void tout_tx();
+void sai2();
+
+// Sends one byte outside the transmit queue (the printer probe), as the
+// port service does; false when the device did not take it in time.
+bool send_raw_byte(uint8_t b);
+// Whether a received byte is waiting (tem_dado).
+bool tem_dado();
+
+// Read access for the dump and the tests.
+uint16_t ptr_ret();
+uint16_t ptr_ins();
+uint8_t bufin_at(uint16_t pos);
+const uint8_t* bufout();
+uint16_t old_ptr_tx();
+bool rts_state();
+bool dtr_state();
+
+// --trace FILE: every frame sent and every byte received, appended.
+bool set_trace_file(const std::string& path, std::string& error);
+
+}  // namespace comm

@@ -1,0 +1,31 @@
+#include "platform/headless.h"
+
+#include "platform/keys.h"
+
+namespace platform {
+
+void ScriptedKeyboard::type(std::string_view text) { push(keys::typed(text)); }
+
+bool ScriptedKeyboard::key_waiting() { return !keys_.empty() && keys_.front().at <= clock_.now_ms(); }
+
+int ScriptedKeyboard::read_key(int timeout_ms) {
+  if (keys_.empty()) {
+    if (timeout_ms < 0) throw KeysExhausted{};
+    clock_.sleep_ms(static_cast<unsigned>(timeout_ms));
+    return kTimeout;
+  }
+  const uint64_t now = clock_.now_ms();
+  const Key k = keys_.front();
+  if (k.at > now) {
+    const uint64_t wait = k.at - now;
+    if (timeout_ms >= 0 && wait > static_cast<uint64_t>(timeout_ms)) {
+      clock_.sleep_ms(static_cast<unsigned>(timeout_ms));
+      return kTimeout;
+    }
+    clock_.sleep_ms(static_cast<unsigned>(wait));
+  }
+  keys_.pop_front();
+  return k.word;
+}
+
+}  // namespace platform

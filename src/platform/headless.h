@@ -1,0 +1,79 @@
+// The test backends: a display that only counts, keys from a script, and a
+// launcher that records what it was asked to start.  The cell screen itself
+// is read from the console (ui/console.h).
+#pragma once
+
+#include <deque>
+#include <string>
+#include <vector>
+
+#include "platform/platform.h"
+#include "platform/virtual_clock.h"
+
+namespace platform {
+
+// Thrown when the program asks for a key the script does not have: the
+// test ends there instead of hanging.
+struct KeysExhausted {};
+
+class HeadlessDisplay : public Display {
+ public:
+  void present(const CellScreen&, int col, int row) override {
+    ++presents;
+    cursor_col = col;
+    cursor_row = row;
+  }
+  void beep() override { ++beeps; }
+  void suspend() override { ++suspends; }
+  void resume() override { ++resumes; }
+
+  int presents = 0;
+  int beeps = 0;
+  int suspends = 0;
+  int resumes = 0;
+  int cursor_col = 0;
+  int cursor_row = 0;
+};
+
+// Keys typed by the test.  A key may be given a virtual time at which it is
+// pressed; until then it is not waiting.
+class ScriptedKeyboard : public Keyboard {
+ public:
+  explicit ScriptedKeyboard(VirtualClock& clock) : clock_(clock) {}
+
+  void push(int key_word, uint64_t at_ms = 0) { keys_.push_back({at_ms, key_word}); }
+  void push(const std::vector<int>& words) {
+    for (int w : words) push(w);
+  }
+  // CP850 text typed key by key.
+  void type(std::string_view text);
+  size_t pending() const { return keys_.size(); }
+  void clear() { keys_.clear(); }
+
+  int read_key(int timeout_ms) override;
+  bool key_waiting() override;
+
+ private:
+  struct Key {
+    uint64_t at;
+    int word;
+  };
+  VirtualClock& clock_;
+  std::deque<Key> keys_;
+};
+
+class RecordingLauncher : public Launcher {
+ public:
+  int run(const std::vector<std::string>& argv, std::string& error) override {
+    calls.push_back(argv);
+    if (fail) {
+      error = "not found";
+      return -1;
+    }
+    return 0;
+  }
+  std::vector<std::vector<std::string>> calls;
+  bool fail = false;
+};
+
+}  // namespace platform

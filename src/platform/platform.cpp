@@ -1,0 +1,34 @@
+#include "platform/platform.h"
+
+#include <cstdlib>
+
+namespace platform {
+
+namespace {
+Platform g_platform;
+std::vector<std::function<void()>> g_exit_handlers;
+bool g_exit_throws = false;
+}  // namespace
+
+Platform& current() { return g_platform; }
+void install(const Platform& p) { g_platform = p; }
+
+void at_exit(std::function<void()> fn) { g_exit_handlers.push_back(std::move(fn)); }
+
+void run_exit_handlers() {
+  // Take the list first: a handler that ends up here again must not rerun
+  // the others.
+  auto handlers = std::move(g_exit_handlers);
+  g_exit_handlers.clear();
+  for (auto it = handlers.rbegin(); it != handlers.rend(); ++it) (*it)();
+}
+
+void set_exit_throws(bool throws) { g_exit_throws = throws; }
+
+void exit_process(int status) {
+  run_exit_handlers();
+  if (g_exit_throws) throw ProgramExit{status};
+  std::exit(status);
+}
+
+}  // namespace platform

@@ -1,0 +1,114 @@
+// The machine, as the rest of the console sees it.
+//
+// Four small interfaces, each with a real backend (terminal, steady clock,
+// fork/exec) and a test backend (headless screen, scripted keys, virtual
+// time, recorded argv).  Nothing above src/platform includes a POSIX or
+// ncurses header; it reaches the machine only through `platform::current()`.
+//
+// Threading: every interface is used from the main thread only, except
+// Clock::wait_for, which the link uses with a mutex shared with its reader
+// thread.
+#pragma once
+
+#include <array>
+#include <condition_variable>
+#include <cstdint>
+#include <functional>
+#include <mutex>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+namespace platform {
+
+constexpr int kCols = 80;
+constexpr int kRows = 25;
+
+// One cell of the text screen: a CP850 byte and a colour attribute
+// (background in bits 4..6, foreground in bits 0..3).
+struct Cell {
+  uint8_t ch = ' ';
+  uint8_t attr = 0x07;
+  bool operator==(const Cell&) const = default;
+};
+using CellScreen = std::array<Cell, kCols * kRows>;
+
+// Where the cell screen is shown.
+class Display {
+ public:
+  virtual ~Display() = default;
+  // Makes the user see `cells` with the caret at (col,row), 0-based.  The
+  // console calls it whenever the program is about to wait.
+  virtual void present(const CellScreen& cells, int col, int row) = 0;
+  // The warning tone.
+  virtual void beep() = 0;
+  // Hands the terminal to a child program and takes it back.
+  virtual void suspend() = 0;
+  virtual void resume() = 0;
+};
+
+// Key words as the PC keyboard service gives them: scan code * 256 +
+// character (Enter 0x1C0D, ESC 0x011B, F1 0x3B00, Up 0x4800 ...).
+class Keyboard {
+ public:
+  static constexpr int kTimeout = -1;
+  virtual ~Keyboard() = default;
+  // Waits up to timeout_ms (negative: forever) for a key; kTimeout if none.
+  virtual int read_key(int timeout_ms) = 0;
+  // Whether a key is waiting, without taking it.
+  virtual bool key_waiting() = 0;
+};
+
+// Time.  Waits block; nothing polls.
+class Clock {
+ public:
+  virtual ~Clock() = default;
+  virtual uint64_t now_ms() = 0;
+  virtual void sleep_ms(unsigned ms) = 0;
+  // Waits on cv (lock held on entry and on return) until pred() holds or
+  // ms pass; returns pred().  The virtual clock runs scheduled events in
+  // this window instead of sleeping.
+  virtual bool wait_for(std::unique_lock<std::mutex>& lock, std::condition_variable& cv,
+                        unsigned ms, const std::function<bool()>& pred) = 0;
+};
+
+// Starting another program (the viewer of a saved reading).
+class Launcher {
+ public:
+  virtual ~Launcher() = default;
+  // Runs argv[0] found on PATH with the given arguments, no shell, and waits
+  // for it.  Returns its exit status, or -1 with `error` set when it could
+  // not be started.
+  virtual int run(const std::vector<std::string>& argv, std::string& error) = 0;
+};
+
+struct Platform {
+  Display* display = nullptr;
+  Keyboard* keyboard = nullptr;
+  Clock* clock = nullptr;
+  Launcher* launcher = nullptr;
+};
+
+// The backends in use.  Set once at start-up by main, or by a test fixture.
+Platform& current();
+void install(const Platform& p);
+
+// Thrown by the headless backend's exit: lets a test watch the program end
+// (through `sai`, or a playback file running out) without losing the process.
+struct ProgramExit {
+  int status;
+};
+
+// Ends the program: runs the registered clean-up (terminal, port, keystroke
+// files), then exits with `status`.  In tests it throws ProgramExit.
+[[noreturn]] void exit_process(int status);
+
+// Clean-up to run on exit, on a termination signal and (the async-signal-safe
+// part only) on a crash.  Later registrations run first.
+void at_exit(std::function<void()> fn);
+void run_exit_handlers();
+
+// Whether exit_process throws (headless) or really exits.
+void set_exit_throws(bool throws);
+
+}  // namespace platform

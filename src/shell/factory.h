@@ -1,0 +1,21 @@
+// Program entry, the main menu, the demonstration hub and the orderly exit.
+#pragma once
+
+namespace shell {
+
+// The console's main(): options, start-up, the main loop.  Returns the exit
+// status for the options that end at once (--help, --list-ports, errors).
+int run(int argc, char** argv);
+
+// The one orderly way out: closes the keystroke files and the port, clears
+// the screen and ends the process with status 0.
+[[noreturn]] void sai();
+
+void MenuDemo();
+void DUMP_SCREEN();
+void Testes();
+void ImprimeCFcomNItens(int n);
+
+}  // namespace shell
+
+using shell::sai;

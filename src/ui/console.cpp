@@ -1,0 +1,193 @@
+#include "ui/console.h"
+
+#include <cstdio>
+#include <vector>
+
+namespace ui {
+
+namespace {
+
+Console g_console;
+
+platform::Cell& cell(int col, int row) {
+  return g_console.cells[static_cast<size_t>((row - 1) * platform::kCols + (col - 1))];
+}
+
+void scroll_window_up() {
+  Console& c = g_console;
+  for (int row = c.win.top; row < c.win.bottom; ++row)
+    for (int col = c.win.left; col <= c.win.right; ++col) cell(col, row) = cell(col, row + 1);
+  for (int col = c.win.left; col <= c.win.right; ++col) cell(col, c.win.bottom) = {' ', c.attr()};
+}
+
+int win_width() { return g_console.win.right - g_console.win.left + 1; }
+int win_height() { return g_console.win.bottom - g_console.win.top + 1; }
+
+void line_down() {
+  Console& c = g_console;
+  if (c.y < win_height()) {
+    ++c.y;
+  } else {
+    scroll_window_up();
+  }
+}
+
+}  // namespace
+
+Console& console() { return g_console; }
+
+void reset_console() {
+  g_console = Console{};
+  for (auto& cl : g_console.cells) cl = {' ', 0x07};
+}
+
+void window(int left, int top, int right, int bottom) {
+  // A rectangle that does not fit is refused and the old window stays: the
+  // shadow of a window at the screen's right edge relies on that.
+  if (left < 1 || top < 1 || right > platform::kCols || bottom > platform::kRows || right < left ||
+      bottom < top)
+    return;
+  g_console.win = {left, top, right, bottom};
+  g_console.x = 1;
+  g_console.y = 1;
+}
+
+void gotoxy(int x, int y) {
+  if (x < 1 || y < 1 || x > win_width() || y > win_height()) return;
+  g_console.x = x;
+  g_console.y = y;
+}
+
+int wherex() { return g_console.x; }
+int wherey() { return g_console.y; }
+
+void textcolor(int c) { g_console.fg = static_cast<uint8_t>(c & 0x0F); }
+void textbackground(int c) { g_console.bg = static_cast<uint8_t>(c & 0x07); }
+
+void clrscr() {
+  Console& c = g_console;
+  for (int row = c.win.top; row <= c.win.bottom; ++row)
+    for (int col = c.win.left; col <= c.win.right; ++col) cell(col, row) = {' ', c.attr()};
+  c.x = 1;
+  c.y = 1;
+}
+
+void clreol() {
+  Console& c = g_console;
+  for (int col = c.win.left + c.x - 1; col <= c.win.right; ++col)
+    cell(col, c.win.top + c.y - 1) = {' ', c.attr()};
+}
+
+void putch(int ch) {
+  Console& c = g_console;
+  switch (ch & 0xFF) {
+    case '\n':
+      line_down();
+      return;
+    case '\r':
+      c.x = 1;
+      return;
+    case '\b':
+      if (c.x > 1) --c.x;
+      return;
+    case '\a':
+      beep();
+      return;
+    default:
+      break;
+  }
+  cell(c.win.left + c.x - 1, c.win.top + c.y - 1) = {static_cast<uint8_t>(ch), c.attr()};
+  if (++c.x > win_width()) {
+    c.x = 1;
+    line_down();
+  }
+}
+
+void cputs(const char* s) {
+  while (*s) putch(static_cast<unsigned char>(*s++));
+}
+
+void cputs(const std::string& s) {
+  for (unsigned char ch : s) putch(ch);
+}
+
+int vcprintf(const char* fmt, va_list ap) {
+  va_list copy;
+  va_copy(copy, ap);
+  char small[512];
+  const int n = std::vsnprintf(small, sizeof small, fmt, copy);
+  va_end(copy);
+  if (n < 0) return n;
+  if (static_cast<size_t>(n) < sizeof small) {
+    for (int i = 0; i < n; ++i) putch(static_cast<unsigned char>(small[i]));
+    return n;
+  }
+  std::vector<char> big(static_cast<size_t>(n) + 1);
+  std::vsnprintf(big.data(), big.size(), fmt, ap);
+  for (int i = 0; i < n; ++i) putch(static_cast<unsigned char>(big[static_cast<size_t>(i)]));
+  return n;
+}
+
+int cprintf(const char* fmt, ...) {
+  va_list ap;
+  va_start(ap, fmt);
+  const int n = vcprintf(fmt, ap);
+  va_end(ap);
+  return n;
+}
+
+void flush() {
+  auto* d = platform::current().display;
+  if (!d) return;
+  const Console& c = g_console;
+  d->present(c.cells, c.win.left + c.x - 2, c.win.top + c.y - 2);
+}
+
+bool kbhit() {
+  if (g_console.pending_scan >= 0) return true;
+  flush();
+  return platform::current().keyboard->key_waiting();
+}
+
+int getch() {
+  Console& c = g_console;
+  if (c.pending_scan >= 0) {
+    const int s = c.pending_scan;
+    c.pending_scan = -1;
+    return s;
+  }
+  flush();
+  const int word = platform::current().keyboard->read_key(-1);
+  const int ch = word & 0xFF;
+  if (ch == 0) {
+    c.pending_scan = (word >> 8) & 0xFF;
+    return 0;
+  }
+  return ch;
+}
+
+int bioskey(int cmd) {
+  auto* kb = platform::current().keyboard;
+  flush();
+  if (cmd == 1) return kb->key_waiting() ? 1 : 0;
+  return kb->read_key(-1) & 0xFFFF;
+}
+
+void delay(unsigned ms) {
+  flush();
+  platform::current().clock->sleep_ms(ms);
+}
+
+void beep() {
+  if (auto* d = platform::current().display) d->beep();
+}
+
+std::string row_text(int row) {
+  std::string s;
+  for (int col = 1; col <= platform::kCols; ++col) s += static_cast<char>(cell(col, row).ch);
+  return s;
+}
+
+platform::Cell cell_at(int col, int row) { return cell(col, row); }
+
+}  // namespace ui

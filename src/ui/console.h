@@ -1,0 +1,77 @@
+// The text console: an 80 x 25 cell screen with an active window, a cursor
+// and a colour, written through the classic text-mode operations.
+//
+// Coordinates are 1-based: screen columns 1..80 and rows 1..25; gotoxy and
+// wherex/wherey are relative to the active window.  Output handles LF, CR,
+// BS and BEL and draws every other byte as its CP850 glyph; writing past the
+// window's right edge wraps, past its last row scrolls the window.
+//
+// The screen is held here; the display backend is given it (present) each
+// time the program is about to wait, so only that moment costs output.
+#pragma once
+
+#include <cstdarg>
+#include <string>
+
+#include "platform/platform.h"
+
+namespace ui {
+
+struct Rect {
+  int left = 1, top = 1, right = platform::kCols, bottom = platform::kRows;
+  bool operator==(const Rect&) const = default;
+};
+
+struct Console {
+  platform::CellScreen cells{};
+  Rect win{};
+  int x = 1;  // cursor, relative to win
+  int y = 1;
+  uint8_t fg = 7;
+  uint8_t bg = 0;
+  int pending_scan = -1;  // second byte of an extended key, for getch
+  uint8_t attr() const { return static_cast<uint8_t>((bg << 4) | fg); }
+};
+
+// The console in use.  reset_console() gives a blank screen, full-screen
+// window, light grey on black (tests call it in their fixture).
+Console& console();
+void reset_console();
+
+// Text-mode operations.
+void window(int left, int top, int right, int bottom);
+void gotoxy(int x, int y);
+int wherex();
+int wherey();
+void textcolor(int c);
+void textbackground(int c);
+void clrscr();
+void clreol();
+void putch(int c);
+void cputs(const char* s);
+void cputs(const std::string& s);
+int cprintf(const char* fmt, ...) __attribute__((format(printf, 1, 2)));
+int vcprintf(const char* fmt, va_list ap);
+
+// Keyboard through the console: getch gives 0 then the scan code for an
+// extended key; kbhit looks without taking.  bioskey(0) waits for and takes
+// one key word.  These read the live keyboard; the system's recorded keys go
+// through getch2/bioskey2 (shell/keyboard.h).
+bool kbhit();
+int getch();
+int bioskey(int cmd);
+
+// Shows the screen, then sleeps.
+void delay(unsigned ms);
+// The warning tone.
+void beep();
+// Shows the current screen to the user (the backends call this before every
+// wait; it costs only the cells that changed).
+void flush();
+
+// For tests and the dump: the CP850 text of a screen row (80 bytes) and
+// one cell.
+std::string row_text(int row);
+platform::Cell cell_at(int col, int row);
+
+}  // namespace ui

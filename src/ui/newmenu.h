@@ -1,0 +1,51 @@
+// Windows, menus, the message box, the backdrop and the one-level screen
+// save of the console's dialogues.
+//
+// Every dialogue is made of these: a framed window with a shadow and a
+// centred title, a menu chosen by digit/letter keys or a highlight bar, and
+// a saved screen that a menu restores before it returns, so it leaves no
+// trace.  Coordinates are 1-based screen columns and rows.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "platform/platform.h"
+#include "ui/console.h"
+
+namespace ui {
+
+// The saved screen (one only: saves do not nest).
+struct SavedScreen {
+  platform::CellScreen ch{};
+  uint16_t x = 1, y = 1;
+  int16_t left = 1, top = 1, right = 80, bottom = 25;
+};
+extern SavedScreen tela;
+extern Rect lastwindow;
+
+void Area(int ci, int li, int cf, int lf, int cor_texto, int cor_fundo);
+void JanelaMenu(int ci, int li, int cf, int lf, int cor_texto, int cor_fundo, const char* name_win);
+void CreateWindow(int ci, int li, int cf, int lf);
+
+// Returns the item index, 0..15 for the digit and letter keys (unchecked
+// against num_itens), 27 for ESC, -1 for F1.  msg may be null.
+signed char MenuItens(int ci, int li, int cf, int lf, int cor_texto, int cor_fundo,
+                      const char* name_win, int num_itens, const char* const* mens,
+                      const char* msg, int parmsg);
+
+void MsgBox(const char* msg);
+void TelaFundo();
+void LimpaTela();
+void savescr();
+void rstscr();
+void collor_default();
+void collor_gray();
+
+// The step each menu runs before reading a key: the link discards what the
+// printer sent meanwhile.  Empty until the link installs itself.
+using DiscardHook = void (*)();
+void set_menu_discard_hook(DiscardHook hook);
+void run_menu_discard_hook();
+
+}  // namespace ui
