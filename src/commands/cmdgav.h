@@ -1,0 +1,8 @@
+// The cash drawer and authentication menu.
+#pragma once
+
+namespace cmd {
+
+void Menu7();
+
+}  // namespace cmd
