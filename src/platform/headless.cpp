@@ -8,6 +8,23 @@ void ScriptedKeyboard::type(std::string_view text) { push(keys::typed(text)); }
 
 bool ScriptedKeyboard::key_waiting() { return !keys_.empty() && keys_.front().at <= clock_.now_ms(); }
 
+bool ScriptedKeyboard::wait_key(int timeout_ms) {
+  if (keys_.empty()) {
+    if (timeout_ms < 0) throw KeysExhausted{};
+    clock_.sleep_ms(static_cast<unsigned>(timeout_ms));
+    return false;
+  }
+  const uint64_t now = clock_.now_ms();
+  const uint64_t at = keys_.front().at;
+  if (at <= now) return true;
+  if (timeout_ms >= 0 && at - now > static_cast<uint64_t>(timeout_ms)) {
+    clock_.sleep_ms(static_cast<unsigned>(timeout_ms));
+    return false;
+  }
+  clock_.sleep_ms(static_cast<unsigned>(at - now));
+  return true;
+}
+
 int ScriptedKeyboard::read_key(int timeout_ms) {
   if (keys_.empty()) {
     if (timeout_ms < 0) throw KeysExhausted{};

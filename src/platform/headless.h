@@ -52,6 +52,7 @@ class ScriptedKeyboard : public Keyboard {
 
   int read_key(int timeout_ms) override;
   bool key_waiting() override;
+  bool wait_key(int timeout_ms) override;
 
  private:
   struct Key {

@@ -57,6 +57,9 @@ class Keyboard {
   virtual int read_key(int timeout_ms) = 0;
   // Whether a key is waiting, without taking it.
   virtual bool key_waiting() = 0;
+  // Blocks until a key is waiting (negative: no limit) without taking it;
+  // false when the time ran out.
+  virtual bool wait_key(int timeout_ms) = 0;
 };
 
 // Time.  Waits block; nothing polls.
