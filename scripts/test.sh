@@ -1,0 +1,34 @@
+#!/usr/bin/env bash
+# Builds the console and runs the whole test suite: once with warnings as
+# errors, once more under AddressSanitizer and UndefinedBehaviorSanitizer,
+# then a short fixed run of the frame-decoder fuzzer.
+set -euo pipefail
+here=$(cd "$(dirname "$0")/.." && pwd)
+jobs=$(nproc)
+
+"$here/scripts/deps.sh" g++ cmake make libgtest-dev libgmock-dev libncurses-dev \
+  tmux clang libclang-rt-14-dev
+
+run_suite() {
+  local dir=$1
+  shift
+  echo "== build $dir ($*)"
+  cmake -S "$here" -B "$dir" -DECF_WERROR=ON "$@" >/dev/null
+  cmake --build "$dir" -j"$jobs" >/dev/null
+  echo "== test $dir"
+  (cd "$dir" && ctest -j"$jobs" --output-on-failure --timeout 300)
+}
+
+run_suite "$here/build-ci" -DCMAKE_BUILD_TYPE=RelWithDebInfo
+ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
+  run_suite "$here/build-asan" -DCMAKE_BUILD_TYPE=Debug -DECF_SANITIZE=ON
+
+if command -v clang++ >/dev/null; then
+  echo "== fuzz frame decoder (fixed time)"
+  fz="$here/build-fuzz"
+  CXX=clang++ cmake -S "$here" -B "$fz" -DECF_FUZZ=ON -DECF_TESTS=OFF -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+  cmake --build "$fz" -j"$jobs" --target fuzz_frame_decoder >/dev/null
+  mkdir -p "$fz/corpus"
+  "$fz/fuzz/fuzz_frame_decoder" -max_total_time=30 -seed=1 "$fz/corpus" 2>&1 | tail -n 3
+fi
+echo "== all tests passed"
