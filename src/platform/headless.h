@@ -39,7 +39,7 @@ class HeadlessDisplay : public Display {
 // pressed; until then it is not waiting.
 class ScriptedKeyboard : public Keyboard {
  public:
-  explicit ScriptedKeyboard(VirtualClock& clock) : clock_(clock) {}
+  explicit ScriptedKeyboard(Clock& clock) : clock_(clock) {}
 
   void push(int key_word, uint64_t at_ms = 0) { keys_.push_back({at_ms, key_word}); }
   void push(const std::vector<int>& words) {
@@ -59,7 +59,7 @@ class ScriptedKeyboard : public Keyboard {
     uint64_t at;
     int word;
   };
-  VirtualClock& clock_;
+  Clock& clock_;
   std::deque<Key> keys_;
 };
 
