@@ -1,9 +1,142 @@
 #include "commands/cmdrel.h"
 
+#include <cctype>
+#include <string>
+
+#include "commands/cmdrel_internal.h"
+#include "link/frame.h"
+#include "link/serial.h"
+#include "shell/factory.h"
+#include "shell/keyboard.h"
+#include "ui/console.h"
+#include "ui/fields.h"
+#include "ui/newmenu.h"
+
 namespace cmd {
 
-// Placeholder until the menu lands: returns to the hub.
+using namespace ui;
+using rel::ESC;
 
-void Menu4() {}
+namespace {
+
+const char* const menu4[] = {
+    "[ 0 ] - Emite Leitura X",
+    "[ 1 ] - Emite Leitura da Memoria Fiscal",
+    "[ 2 ] - Emite Reducao Z",
+    "[ 3 ] - Emite Leitura X pela serial",
+    "[ 4 ] - Emite Leitura da Memoria Fiscal em Arquivo",
+};
+
+const char* const sim_nao[] = {"[ 0 ] - NAO", "[ 1 ] - SIM"};
+
+const char* const kAviso =
+    "\r\n          A V I S O  ! ! ! !\r\n\r\n\r\n  Apos a execucao deste comando o ECF\r\n"
+    "  podera ficar inoperante ate a 0h do\r\n  dia seguinte, so prossiga se tiver\r\n"
+    "  certeza de que deseja efetuar o \r\n  fechamento do caixa.\r\n\r\n\r\n"
+    "  Pressione [S] para prosseguir ou\r\n  qualquer outra tecla para retornar\r\n";
+
+void LeituraX() {
+  char Protocolo[3] = {ESC, 6, 0};
+  comm::Transmite(Protocolo, 0, 0);
+  comm::Status(1000);
+}
+
+// One field of the new date and time: `w` characters typed at (col, lin),
+// Enter filling the rest with blanks.  False when the operator leaves with
+// ESC.
+bool CampoData(int col, int lin, int w, std::string& Protocolo) {
+  gotoxy(col, lin);
+  std::string s;
+  while (static_cast<int>(s.size()) < w) {
+    const short k = Le_Tecla();
+    if (k == 27) return false;
+    if (k == 0) {
+      if (!s.empty()) {
+        s.pop_back();
+        putch('\b');
+        putch(' ');
+        putch('\b');
+      }
+    } else if (k == 10) {
+      s.append(static_cast<size_t>(w) - s.size(), ' ');
+    } else if (k > 0) {
+      s += static_cast<char>(k);
+      putch(k);
+    }
+  }
+  Protocolo += s;
+  return true;
+}
+
+}  // namespace
+
+int PerguntaSimNao(const char* titulo) {
+  return MenuItens(10, 5, 60, 10, 15, 3, titulo, 2, sim_nao, nullptr, 0);
+}
+
+void Reducao() {
+  std::string Protocolo = {ESC, 5};
+
+  if (PerguntaSimNao("Altera Data?") != 0) {
+    CreateWindow(20, 2, 60, 20);
+    gotoxy(2, 3);
+    cputs("Data:");
+    gotoxy(2, 4);
+    cputs("Horario:");
+    collor_gray();
+    gotoxy(7, 3);
+    cputs("  /  /  ");
+    gotoxy(10, 4);
+    cputs("  :  :  ");
+    static constexpr int pos[6][2] = {{7, 3}, {10, 3}, {13, 3}, {10, 4}, {13, 4}, {16, 4}};
+    for (const auto& p : pos)
+      if (!CampoData(p[0], p[1], 2, Protocolo)) return;
+  }
+
+  CreateWindow(20, 2, 60, 20);
+  cputs(kAviso);
+  // The closing cannot be undone, so keys typed before the warning was seen
+  // must not answer it: the tone, then the type-ahead is dropped (from the
+  // live keyboard: it was never meant as an answer, so it is not recorded).
+  beep();
+  delay(1000);
+  while (kbhit()) getch();
+  if (std::toupper(getch2()) != 'S') return;
+
+  comm::Transmite(Protocolo.data(), 0, 0);
+  comm::Status(1000);
+}
+
+void Menu4() {
+  for (;;) {
+    const auto op = static_cast<unsigned char>(
+        MenuItens(6, 5, 68, 15, 15, 3, "Relatorios Fiscais", 5, menu4, nullptr, 0));
+    comm::trash_data_rx();
+    switch (op) {
+      case 0:
+        LeituraX();
+        break;
+      case 1:
+        LeitMem('I');
+        break;
+      case 2:
+        Reducao();
+        break;
+      case 3:
+        LeitxSerial();
+        break;
+      case 4:
+        LeitMem('R');
+        break;
+      case 255:
+        shell::DUMP_SCREEN();
+        break;
+      case 27:
+        return;
+      default:
+        break;
+    }
+  }
+}
 
 }  // namespace cmd

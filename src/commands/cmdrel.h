@@ -1,8 +1,24 @@
-// The fiscal reports menu (reading X, reduction Z, fiscal memory readings).
+// The fiscal reports menu: the reading X, the reduction Z (the day's
+// closing) and the fiscal memory readings, printed or received over the
+// line into "leiturax.txt" / "leitmemf.txt" and shown in the viewer.
 #pragma once
 
 namespace cmd {
 
 void Menu4();
+
+// The reduction Z, with an optional new date and time, after a warning.
+void Reducao();
+
+// The fiscal memory reading by dates or by reduction counters.  tipo 'I'
+// prints it; 'R' returns it over the line into "leitmemf.txt".
+void LeitMem(char tipo);
+
+// The reading X returned over the line into "leiturax.txt".
+void LeitxSerial();
+
+// A two-item question ("[ 0 ] - NAO" / "[ 1 ] - SIM") titled `titulo`; the
+// menu result, where anything but 0 (ESC included) reads as yes.
+int PerguntaSimNao(const char* titulo);
 
 }  // namespace cmd

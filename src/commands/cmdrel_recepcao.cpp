@@ -1,0 +1,72 @@
+// Receiving a long reading into its file.
+#include <cerrno>
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+
+#include "commands/cmdrel_internal.h"
+#include "link/serial.h"
+#include "platform/cp850.h"
+#include "shell/keyboard.h"
+#include "ui/newmenu.h"
+
+namespace cmd::rel {
+
+namespace {
+
+std::string errno_text(int e) { return e ? std::strerror(e) : "erro de escrita"; }
+
+}  // namespace
+
+Recepcao RecebeLeitura(const char* arquivo, const std::function<void(long)>& progresso,
+                       int fim) {
+  Recepcao r;
+  errno = 0;
+  std::FILE* f = std::fopen(arquivo, "wb");
+  if (!f) {
+    r.arquivo_ok = false;
+    r.erro = errno_text(errno);
+  }
+  // Read to the end even without a file: the printer sends the whole text
+  // anyway, and what is left in the line would be taken as the reply to
+  // the next command.
+  for (long n = 0;; ++n) {
+    const auto b = static_cast<uint8_t>(comm::getdado(1000));
+    const bool ultimo = comm::flgabort || b == ETX;
+    if (!ultimo && r.arquivo_ok) {
+      errno = 0;
+      if (std::fputc(b, f) == EOF) {
+        r.arquivo_ok = false;
+        r.erro = errno_text(errno);
+      } else {
+        ++r.gravados;
+      }
+    }
+    progresso(n);
+    if (ultimo) break;
+  }
+  if (f) {
+    errno = 0;
+    if (r.arquivo_ok && fim && std::fputc(fim, f) == EOF) {
+      r.arquivo_ok = false;
+      r.erro = errno_text(errno);
+    }
+    // A disk that fills up shows only here, when the buffer is written out.
+    if (std::fclose(f) != 0 && r.arquivo_ok) {
+      r.arquivo_ok = false;
+      r.erro = errno_text(errno);
+    }
+  }
+  return r;
+}
+
+void AvisaFalhaArquivo(const char* arquivo, const std::string& erro) {
+  ui::savescr();
+  const std::string msg =
+      "Não foi possível gravar\r\n      "_cp + std::string(arquivo) + ":\r\n      " + erro;
+  ui::MsgBox(msg.c_str());
+  getch2();
+  ui::rstscr();
+}
+
+}  // namespace cmd::rel
