@@ -7,6 +7,15 @@ namespace shell {
 // status for the options that end at once (--help, --list-ports, errors).
 int run(int argc, char** argv);
 
+// After the options and the keystroke files: the link on COM1, the printer
+// check, the older protocol, the backdrop, then the main loop.  Ends only
+// through sai().
+[[noreturn]] void main_program();
+
+// One pass of the main loop: the local files opened, the main menu shown,
+// the choice carried out, the files closed.
+void main_menu_pass();
+
 // The one orderly way out: closes the keystroke files and the port, clears
 // the screen and ends the process with status 0.
 [[noreturn]] void sai();

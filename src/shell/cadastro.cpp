@@ -1,0 +1,143 @@
+// "config.dat" and "cadastro.dat": opened at the start of every pass of the
+// main loop, read whole, closed at its end.
+#include "shell/cadastro.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+#include "link/frame.h"
+#include "shell/keyboard.h"
+#include "ui/newmenu.h"
+
+namespace shell {
+
+config cfg;
+cadastro bdados[kCadastroRecords];
+short livre = 0;
+
+namespace {
+
+constexpr const char* kConfigFile = "config.dat";
+constexpr const char* kCadastroFile = "cadastro.dat";
+
+const char* const simnao[] = {"[ 0 ] - Nao", "[ 1 ] - Sim"};
+
+// One local file, with what stands in for it when it cannot be opened: the
+// bytes it would hold, so that an unconfirmed change is still forgotten at
+// the next pass exactly as when the file is there.
+struct LocalFile {
+  const char* name;
+  std::FILE* f = nullptr;
+  bool reported = false;
+};
+LocalFile g_config{kConfigFile};
+LocalFile g_cadastro{kCadastroFile};
+config g_config_kept;
+cadastro g_cadastro_kept[kCadastroRecords];
+
+// "r+b", else created "w+b"; on failure the reason of the creation, which is
+// the one that tells why the file is not there for us.
+std::FILE* open_or_create(const char* name, std::string& reason) {
+  if (std::FILE* f = std::fopen(name, "r+b")) return f;
+  if (std::FILE* f = std::fopen(name, "w+b")) return f;
+  reason = std::strerror(errno);
+  return nullptr;
+}
+
+void report_once(LocalFile& lf, const std::string& reason) {
+  if (lf.reported) return;
+  lf.reported = true;
+  const std::string msg = std::string("Nao foi possivel abrir\r\n") + lf.name + ":\r\n" + reason +
+                          "\r\nValores so nesta sessao";
+  ui::MsgBox(msg.c_str());
+  // The box leaves the key waiting; take it here so that it does not
+  // become the main menu's choice.
+  getch2();
+}
+
+// Opens one file and reads `size` bytes of it over blanks, or, when it
+// cannot be opened, puts back the bytes it stands for.
+void open_and_read(LocalFile& lf, void* data, void* kept, size_t size) {
+  std::string reason;
+  lf.f = open_or_create(lf.name, reason);
+  if (lf.f == nullptr) {
+    std::memcpy(data, kept, size);
+    report_once(lf, reason);
+    return;
+  }
+  std::fseek(lf.f, 0, SEEK_SET);
+  std::memset(data, ' ', size);
+  // A short read leaves blanks where the file gives nothing.
+  const size_t got = std::fread(data, 1, size, lf.f);
+  (void)got;
+  std::memcpy(kept, data, size);
+}
+
+void close_file(LocalFile& lf) {
+  if (lf.f) std::fclose(lf.f);
+  lf.f = nullptr;
+}
+
+}  // namespace
+
+void reset_cadastro() {
+  close_file(g_cadastro);
+  close_file(g_config);
+  g_config.reported = g_cadastro.reported = false;
+  std::memset(&cfg, ' ', sizeof cfg);
+  std::memset(bdados, ' ', sizeof bdados);
+  g_config_kept = cfg;
+  std::memcpy(g_cadastro_kept, bdados, sizeof bdados);
+  livre = 0;
+}
+
+namespace {
+// The in-memory images start as blanks, as a new file would give.
+[[maybe_unused]] const bool g_initialised = (reset_cadastro(), true);
+}  // namespace
+
+void AbreBancoDados() {
+  // A pass that ended through the exit of a test, or any other way that
+  // skipped FechaBancoDados, must not leak its streams.
+  FechaBancoDados();
+  livre = 0;
+  open_and_read(g_config, &cfg, &g_config_kept, sizeof cfg);
+  open_and_read(g_cadastro, bdados, g_cadastro_kept, sizeof bdados);
+  livre = kCadastroRecords;
+  for (int i = 0; i < kCadastroRecords; ++i) {
+    if (std::memcmp(bdados[i].codigo, "    ", 4) == 0) {
+      livre = static_cast<short>(i);
+      break;
+    }
+  }
+}
+
+void FechaBancoDados() {
+  close_file(g_cadastro);
+  close_file(g_config);
+}
+
+void Configuracoes() {
+  const signed char verao =
+      ui::MenuItens(9, 6, 49, 14, 15, 3, "Horario de Verao?", 2, simnao, nullptr, 0);
+  cfg.horverao = static_cast<uint8_t>(verao);
+
+  const signed char confirma =
+      ui::MenuItens(10, 7, 50, 13, 15, 3, "Confirma?", 2, simnao, nullptr, 0);
+  if (confirma != 0) {
+    g_config_kept = cfg;
+    if (g_config.f) {
+      std::fseek(g_config.f, 0, SEEK_SET);
+      std::fwrite(&cfg, 1, sizeof cfg, g_config.f);
+      std::fflush(g_config.f);
+    }
+  }
+
+  const signed char novo =
+      ui::MenuItens(9, 6, 49, 14, 15, 3, "Protocolo Novo?", 2, simnao, nullptr, 0);
+  comm::protocolFull = static_cast<uint8_t>(novo);
+}
+
+}  // namespace shell

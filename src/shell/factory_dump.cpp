@@ -1,0 +1,77 @@
+// The dump of the last exchange: the batch last sent and every byte taken
+// from the receive ring since that frame went out.
+#include "link/frame.h"
+#include "link/serial.h"
+#include "shell/factory.h"
+#include "ui/console.h"
+#include "ui/fields.h"
+#include "ui/newmenu.h"
+
+namespace shell {
+
+namespace {
+
+constexpr int kFirstRow = 3;
+constexpr int kLastRow = 21;
+constexpr int kPerLine = 16;
+constexpr short kEscKey = 27;
+
+const char* const kSentTitle = "DUMP DOS DADOS ENVIADOS NO ULTIMO COMANDO.";
+const char* const kReceivedTitle = "DUMP DOS DADOS RECEBIDOS NO ULTIMO COMANDO.";
+
+void title(const char* text) {
+  ui::gotoxy(10, 1);
+  ui::cputs(text);
+}
+
+// Lays out `count` bytes, byte(k) giving the k-th, 16 to a line from row 3.
+// Between pages it waits for a key; when `esc_ends` an ESC there stops the
+// listing, and the result says so.
+template <typename ByteAt>
+bool dump_bytes(unsigned count, const char* heading, bool esc_ends, ByteAt byte) {
+  int row = kFirstRow;
+  for (unsigned start = 0; start < count; start += kPerLine) {
+    if (row > kLastRow) {
+      // Only when there is more to show: a listing that just fills the
+      // page is followed by the usual closing key, not an empty page.
+      const short key = ui::Le_Tecla();
+      if (esc_ends && key == kEscKey) return false;
+      ui::clrscr();
+      title(heading);
+      row = kFirstRow;
+    }
+    ui::gotoxy(2, row);
+    ui::cprintf("%1.4X", start);
+    for (unsigned k = 0; k < kPerLine && start + k < count; ++k) {
+      const uint8_t b = byte(start + k);
+      ui::gotoxy(7 + 3 * static_cast<int>(k), row);
+      ui::cprintf("%1.2X ", b);
+      ui::gotoxy(57 + static_cast<int>(k), row);
+      ui::putch(b < 0x20 ? '.' : b);
+    }
+    ++row;
+  }
+  return true;
+}
+
+}  // namespace
+
+void DUMP_SCREEN() {
+  ui::CreateWindow(1, 1, 80, 24);
+  title(kSentTitle);
+  const uint8_t* out = comm::bufout();
+  dump_bytes(comm::old_ptr_tx(), kSentTitle, false, [out](unsigned k) { return out[k]; });
+  ui::Le_Tecla();
+
+  ui::clrscr();
+  title(kReceivedTitle);
+  const unsigned from = comm::old_ptr_rx;
+  const unsigned to = comm::ptr_ret();
+  const unsigned count = (to + comm::kRingSize - from) % comm::kRingSize;
+  const bool shown = dump_bytes(count, kReceivedTitle, true, [from](unsigned k) {
+    return comm::bufin_at(static_cast<uint16_t>((from + k) % comm::kRingSize));
+  });
+  if (shown) ui::Le_Tecla();
+}
+
+}  // namespace shell

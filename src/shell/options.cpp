@@ -1,0 +1,115 @@
+#include "shell/options.h"
+
+#include <cstdlib>
+#include <cstring>
+#include <string_view>
+
+namespace shell {
+
+namespace {
+
+// "--name VALUE" or "--name=VALUE".  `i` moves past what was used.
+bool take_value(int argc, char** argv, int& i, std::string_view name, std::string& value,
+                std::string& error) {
+  std::string_view arg = argv[i];
+  if (arg.size() > name.size() && arg[name.size()] == '=') {
+    value = std::string(arg.substr(name.size() + 1));
+  } else if (i + 1 < argc) {
+    value = argv[++i];
+  } else {
+    error = "option " + std::string(name) + " needs a value";
+    return false;
+  }
+  if (value.empty()) {
+    error = "option " + std::string(name) + " needs a value";
+    return false;
+  }
+  return true;
+}
+
+bool is_option(std::string_view arg, std::string_view name) {
+  return arg == name || (arg.size() > name.size() && arg.substr(0, name.size()) == name &&
+                         arg[name.size()] == '=');
+}
+
+}  // namespace
+
+bool parse_options(int argc, char** argv, Options& o, std::string& error) {
+  bool have_mode = false;
+  bool options_done = false;
+  for (int i = 1; i < argc; ++i) {
+    std::string_view arg = argv[i];
+    if (!options_done && arg == "--") {
+      options_done = true;
+      continue;
+    }
+    if (!options_done && arg.size() > 1 && arg[0] == '-') {
+      if (arg == "--help" || arg == "-h") {
+        o.help = true;
+      } else if (arg == "--version") {
+        o.version = true;
+      } else if (arg == "--list-ports") {
+        o.list_ports = true;
+      } else if (arg == "--simulate") {
+        o.simulate = true;
+      } else if (arg.substr(0, 11) == "--simulate=") {
+        o.simulate = true;
+        o.simulate_options = std::string(arg.substr(11));
+      } else if (is_option(arg, "--trace")) {
+        if (!take_value(argc, argv, i, "--trace", o.trace, error)) return false;
+      } else if (arg.size() >= 6 && arg.substr(0, 5) == "--com" && arg[5] >= '1' &&
+                 arg[5] <= '4' && (arg.size() == 6 || arg[6] == '=')) {
+        const std::string name(arg.substr(0, 6));
+        std::string value;
+        if (!take_value(argc, argv, i, name, value, error)) return false;
+        o.com[arg[5] - '1'] = value;
+      } else {
+        error = "unknown option " + std::string(arg);
+        return false;
+      }
+      continue;
+    }
+    if (have_mode) {
+      error = "unexpected argument " + std::string(arg);
+      return false;
+    }
+    o.mode = std::string(arg);
+    have_mode = true;
+  }
+  return true;
+}
+
+short keystroke_mode(const std::string& mode) {
+  if (mode.empty()) return 0;
+  if (mode[0] == '0') return 1;
+  if (mode[0] == '1') return 2;
+  return 0;
+}
+
+std::optional<std::string> port_path(const Options& o, int index) {
+  if (o.com[index]) return o.com[index];
+  const std::string var = "ECF_COM" + std::to_string(index + 1);
+  if (const char* env = std::getenv(var.c_str()); env != nullptr) return std::string(env);
+  return std::nullopt;
+}
+
+const char* usage_text() {
+  return "usage: ecf-console [--simulate[=OPTIONS]] [--com1 PATH ... --com4 PATH]\n"
+         "                   [--trace FILE] [--list-ports] [--help] [--version] [MODE]\n"
+         "\n"
+         "  MODE                 first character 0 records the keystrokes to teclas.kbd\n"
+         "                       and teclas2.kbd, 1 plays them back; otherwise live keys\n"
+         "  --com1 .. --com4 PATH  device of COM1..COM4 (default /dev/ttyS0..3);\n"
+         "                       ECF_COM1 .. ECF_COM4 in the environment do the same,\n"
+         "                       the options win\n"
+         "  --simulate[=OPTIONS] run against the built-in simulated printer on COM1;\n"
+         "                       OPTIONS is a comma list: mfd, ticket, paper=FILE,\n"
+         "                       state=FILE, seed=N, fault=SPEC, nak=P, drop=P,\n"
+         "                       garble=P, delay=MS, baud=N, ignore-rts, vanish-after=N\n"
+         "  --trace FILE         append every frame sent and byte received to FILE\n"
+         "  --list-ports         list the serial devices found and exit\n"
+         "  --help               show this text and exit\n"
+         "  --version            show the version and exit\n";
+}
+
+}  // namespace shell
