@@ -1,0 +1,120 @@
+// How every command handler of the coupon, non-fiscal and programming menus
+// reads its parameters and lays them into its payload.
+//
+// A handler builds its payload in a local `Protocolo` (ESC, the command
+// byte, then fixed-width fields with no separators) and sends it through
+// comm::Transmite.  The functions here are the seven field kinds.  Each
+// appends exactly what its kind puts into the payload, so a handler is a
+// straight list of calls.
+//
+// The Escape rule: Escape in a fixed text field, code field, amount field,
+// bounded digit field or choice key abandons the command.  Those functions
+// return false then (and append nothing); the handler returns to its menu
+// without sending.  An open text field never abandons: Escape only empties
+// it.  The message window reports Escape and the command decides.
+//
+// Colours: labels white on cyan (15 on 3), blanks and typed text black on
+// light grey (0 on 15; the console keeps the low 3 bits of a background).
+#pragma once
+
+#include <cstddef>
+#include <string>
+
+namespace cmd {
+
+constexpr char kESC = 0x1B;
+
+// A label in the window's own colours at (x, y) of the active window.
+void Rotulo(int x, int y, const char* texto);
+// The blank of a field: w cells of black on light grey at (x, y).
+void Branco(int x, int y, int w);
+// A label in white on blue (the "Desconto:" line and a few prompts).
+void RotuloAzul(int x, int y, const char* texto);
+
+// --- The keys of a text-like field --------------------------------------
+//
+// The fixed text, code and message-window kinds, and the few fixed-key
+// fields some commands describe, all read keys with Le_Tecla, store
+// positive codes and ignore negative ones (Alt, function and cursor keys).
+// They differ only in what Enter does and in which keys they take.
+enum class Enter {
+  Preenche,       // fills the rest with spaces and ends (fixed text field)
+  Ignora,         // ignored: the field ends only when full (mandatory entry)
+  Termina,        // ends without padding
+  CompletaSeUm,   // ignored on an empty field, otherwise pads and ends
+};
+
+struct Teclas {
+  int largura = 1;
+  Enter enter = Enter::Preenche;
+  bool maiusculas = false;  // letters stored upper-cased (code fields)
+  bool so_digitos = false;  // only 0..9 taken, every other key ignored
+};
+
+// Reads one text-like field at (x, y) of the active window; the typed text
+// wraps at the window's right edge, so a field may be a multi-line area.
+// Appends the field's content to `p`; false when Escape abandoned it.
+bool LeCampo(int x, int y, const Teclas& t, std::string& p);
+
+// --- The seven field kinds -----------------------------------------------
+
+// Fixed text field of width w: exactly w characters (Enter pads with
+// spaces).
+bool CampoTexto(int x, int y, int w, std::string& p);
+
+// Code field of width w: Enter ignored, letters upper-cased; exactly w.
+bool CampoCodigo(int x, int y, int w, std::string& p);
+
+// Amount field of n digits with d implied decimals (InValorNum): exactly n
+// ASCII digits, zeros on the left.  The caller draws the blank.
+bool CampoValor(int n, int d, int x, int y, std::string& p);
+
+// Open text field of up to w characters (Edit): what was typed, unpadded.
+// Escape only empties it, so it cannot abandon the command.
+void CampoAberto(int x, int y, int w, std::string& p);
+std::string CampoAberto(int x, int y, int w);
+
+// Bounded digit field (Input): exactly c characters whose value is at most
+// m, typed at (x, y).
+bool CampoLimitado(unsigned long m, int c, int x, int y, std::string& p);
+
+// Message window of up to w characters: Alt-S ends it and keeps the text,
+// Enter stores a line feed, Backspace erases, the w-th character ends it.
+// Appends the text and returns true; on Escape appends nothing and returns
+// false (each command says what Escape means for it).  The window stays on
+// screen with the text area as the active window.
+bool JanelaMensagem(int w, std::string& p);
+
+// Choice key: reads keys (getch2) upper-cased until one of `letras` or
+// Escape.  Returns the letter, or 0 for Escape (abandon).
+char TeclaEscolha(const char* letras);
+
+// --- Shared by the closing and subtotal commands --------------------------
+
+// The surcharge-or-discount choice with its amount: asks A/D at the cursor
+// position after "Acrescimo ou Desconto? (A/D)" (5, 3) and P/V after
+// "Percentual ou Valor? (P/V)" (5, 4), both already written by the caller;
+// then writes the value's label at (5, 5) and reads a percentage (4 digits
+// at (27, 5)) or an amount (14 digits at (25, 5)).  Appends "A", "D", "a"
+// or "d" and the digits.  False when Escape abandoned.
+bool AcrescimoOuDesconto(std::string& p);
+
+// --- The departmental item sale record -------------------------------------
+
+// Laid into the payload of command 63 from byte 2; every member is text.
+struct super {
+  char st[2];          // tax situation code
+  char unitario[9];    // unit price, 3 implied decimals
+  char qtde[7];        // quantity, 3 implied decimals
+  char desconto[10];   // discount amount, 2 implied decimals
+  char acrescimo[10];  // surcharge amount, 2 implied decimals
+  char depto[2];       // department number
+  char dummy[20];      // twenty "0", not asked
+  char unidade[2];     // unit of measure
+  char cod_descr[250]; // code, 0, description, 0
+};
+static_assert(sizeof(super) == 312, "the record is laid byte for byte into the payload");
+// The fixed part, before cod_descr.
+constexpr std::size_t kSuperFixo = 62;
+
+}  // namespace cmd

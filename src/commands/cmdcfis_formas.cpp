@@ -1,0 +1,137 @@
+// Payments, and the programming of the printer's payment forms.
+#include <string>
+#include <vector>
+
+#include "commands/campos.h"
+#include "commands/cmdcfis.h"
+#include "link/frame.h"
+#include "link/serial.h"
+#include "shell/keyboard.h"
+#include "ui/console.h"
+#include "ui/newmenu.h"
+
+namespace cmd {
+
+namespace {
+
+const char* const kNaoSim[] = {"[ 0 ] - Nao", "[ 1 ] - Sim"};
+
+// The additional text of a payment: Escape drops only the text, and the
+// payment goes out without it.
+void TextoAdicional(std::string& Protocolo) { JanelaMensagem(80, Protocolo); }
+
+}  // namespace
+
+void Forma() {
+  std::string Protocolo{kESC, 'H'};
+  ui::CreateWindow(20, 6, 60, 15);
+  Rotulo(3, 3, "Forma:");
+  Branco(10, 3, 2);
+  Rotulo(3, 5, "Valor:");
+  Branco(10, 5, 15);
+  if (!CampoTexto(10, 3, 2, Protocolo)) return;
+  if (!CampoValor(14, 2, 10, 5, Protocolo)) return;
+  TextoAdicional(Protocolo);
+  comm::Transmite(Protocolo.data(), 0, 0);
+  comm::Status(1000);
+}
+
+void FormaParcelada() {
+  std::string Protocolo{kESC, 'Z'};
+  ui::CreateWindow(20, 6, 60, 15);
+  Rotulo(3, 3, "Forma:");
+  Branco(10, 3, 2);
+  Rotulo(3, 5, "Valor:");
+  Branco(10, 5, 15);
+  Rotulo(3, 7, "Parcelas:");
+  Branco(13, 7, 2);
+  if (!CampoValor(2, 0, 10, 3, Protocolo)) return;
+  if (!CampoValor(14, 2, 10, 5, Protocolo)) return;
+  if (!CampoValor(2, 0, 13, 7, Protocolo)) return;
+  TextoAdicional(Protocolo);
+  comm::Transmite(Protocolo.data(), 0, 0);
+  comm::Status(1000);
+}
+
+void PrgFormas() {
+  std::string Protocolo{kESC, 'G'};
+  ui::CreateWindow(25, 6, 55, 16);
+  Rotulo(3, 5, "Forma:");
+  Branco(9, 5, 16);
+  std::string nome;
+  if (!CampoTexto(9, 5, 16, nome)) return;
+  Protocolo += nome;
+
+  // Escape here is no answer: the form goes out without the flag.
+  const signed char tef =
+      ui::MenuItens(9, 5, 69, 10, 15, 3, "Permite TEF?", 2, kNaoSim, nullptr, 0);
+  if (tef == 0) Protocolo += '0';
+  if (tef == 1) Protocolo += '1';
+  comm::Transmite(Protocolo.data(), 0, 0);
+
+  ui::CreateWindow(15, 6, 65, 10);
+  // The printer answers the number it gave the form, before the status;
+  // both reads happen whatever the first reply byte was.
+  const uint16_t d1 = comm::getdado(1000);
+  const uint16_t d2 = comm::getdado(1000);
+  ui::gotoxy(2, 4);
+  const int coluna = ui::wherex();
+  std::string linha = "Programado forma: ";
+  // After the operator gave up waiting the reads return nothing real:
+  // the line then shows no number rather than those bytes.
+  if (!comm::flgabort) {
+    linha += static_cast<char>(d1);
+    linha += static_cast<char>(d2);
+  }
+  linha += '-';
+  linha += nome;
+  linha += '\n';
+  ui::cputs(linha);
+  ui::gotoxy(coluna, ui::wherey());
+  ui::cputs("TEF :");
+  if (tef == 1) ui::cputs("Permitido");
+  if (tef == 0) ui::cputs("Nao Permitido");
+  getch2();
+  comm::Status(1000);
+}
+
+void PrgNFormas() {
+  std::string Protocolo{kESC, 'I'};
+  ui::CreateWindow(25, 6, 55, 16);
+  Rotulo(3, 5, "Numero:");
+  Rotulo(3, 6, "Forma:");
+  Branco(10, 5, 2);
+  Branco(9, 6, 16);
+
+  // Form 01 is the printer's own: the list starts at 02.  Escape ends the
+  // list and drops the name being typed.
+  std::vector<std::string> nomes;
+  for (int numero = 2; numero <= 50; ++numero) {
+    ui::textcolor(0);
+    ui::textbackground(15);
+    ui::gotoxy(10, 5);
+    ui::cprintf("%1.2d", numero);
+    Branco(9, 6, 16);
+    std::string nome;
+    if (!CampoTexto(9, 6, 16, nome)) break;
+    Protocolo += nome;
+    nomes.push_back(nome);
+  }
+
+  ui::CreateWindow(1, 1, 79, 25);
+  for (std::size_t k = 0; k < nomes.size(); ++k) {
+    const int i = static_cast<int>(k);
+    const int coluna = i < 22 ? 1 : i < 44 ? 25 : 50;
+    ui::gotoxy(coluna, i % 22 + 1);
+    ui::cprintf("%1.2d-%s", i + 2, nomes[k].c_str());
+  }
+  getch2();
+
+  // Any answer but "Nao", Escape included, sends.
+  const signed char r = ui::MenuItens(5, 5, 60, 10, 15, 3, "Confirma?", 2, kNaoSim, nullptr, 0);
+  if (r == 0) return;
+  comm::Transmite(Protocolo.data(), 0, 0);
+  comm::Status(1000);
+}
+
+}  // namespace cmd
