@@ -1,0 +1,78 @@
+// The printer simulator as the console and the ecf-sim program see it.
+//
+// A Simulator owns a pseudo-terminal and one serving thread.  The console
+// opens the slave side exactly as it would open a serial port, so the
+// console's own link code is what talks to the simulated printer.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+namespace sim {
+
+struct Options {
+  bool mfd = false;          // printer with a detail-tape memory
+  bool ticket = false;       // passenger-ticket printer instead of coupons
+  std::string state_file;    // empty: a fresh printer every run
+  std::string paper_file;    // empty: nothing printed anywhere
+  std::string link_path;     // symlink to the slave (ecf-sim only)
+  // Faults, for the reliability tests.
+  double nak = 0;            // per frame: answer NAK instead of the reply
+  double drop = 0;           // per reply byte: lose it
+  double garble = 0;         // per reply byte: flip bits in it
+  unsigned delay_ms = 0;     // before every reply
+  unsigned baud = 0;         // 0: unpaced; N: N/10 bytes per second
+  bool ignore_rts = false;   // accepted; a pty has no modem lines (see sim_pty.cpp)
+  long vanish_after = -1;    // close the pty after this many frames
+  uint64_t seed = 1;         // makes a faulty run repeatable
+};
+
+// Comma list for `ecf-console --simulate=...`, for example
+// "mfd,ticket,paper=FILE,state=FILE,fault=nak=0.1,seed=7".  Keys: mfd,
+// ticket, paper=, state=, link=, seed=, fault=SPEC and the fault keys
+// themselves (nak=, drop=, garble=, delay=, baud=, ignore-rts,
+// vanish-after=).  On failure `err` names the offending item.
+bool parse_option_list(const std::string& list, Options& o, std::string& err);
+
+// One fault SPEC, itself a comma list: nak=P,drop=P,garble=P,delay=MS,
+// baud=N,ignore-rts,vanish-after=N.
+bool parse_fault_spec(const std::string& spec, Options& o, std::string& err);
+
+// argv-style, for ecf-sim: --mfd --ticket --state F --paper F --link P
+// --fault SPEC (repeatable) --seed N; "--opt=value" is accepted too.
+// --help is not handled here (the program checks for it first).
+bool parse_args(int argc, char** argv, Options& o, std::string& err);
+
+// The option summary printed by `ecf-sim --help`.
+const char* usage_text();
+
+class Simulator {
+ public:
+  explicit Simulator(Options o);
+  ~Simulator();  // stops and joins
+  Simulator(const Simulator&) = delete;
+  Simulator& operator=(const Simulator&) = delete;
+
+  // Creates the pty (raw) and starts serving; false with `err` set when the
+  // pty or the state file cannot be set up.
+  bool start(std::string& err);
+  // The path the console opens, valid after a successful start().
+  const std::string& slave_path() const;
+  // Idempotent; joins the serving thread and saves nothing more.
+  void stop();
+  // True while the serving thread runs (false after vanish-after fired).
+  bool serving() const;
+  // Blocks until the serving thread has ended (true) or `fd` became
+  // readable (false); for a program that also waits on a signal pipe.
+  bool wait(int fd) const;
+  // Frames taken from the line so far.
+  long frames() const;
+
+  struct Impl;
+
+ private:
+  std::unique_ptr<Impl> impl_;
+};
+
+}  // namespace sim
