@@ -182,12 +182,18 @@ void beep() {
   if (auto* d = platform::current().display) d->beep();
 }
 
+// Off-screen positions read as an empty row and a default cell: these are
+// inspection helpers, and a stray coordinate must not read outside the screen.
 std::string row_text(int row) {
   std::string s;
+  if (row < 1 || row > platform::kRows) return s;
   for (int col = 1; col <= platform::kCols; ++col) s += static_cast<char>(cell(col, row).ch);
   return s;
 }
 
-platform::Cell cell_at(int col, int row) { return cell(col, row); }
+platform::Cell cell_at(int col, int row) {
+  if (col < 1 || col > platform::kCols || row < 1 || row > platform::kRows) return {};
+  return cell(col, row);
+}
 
 }  // namespace ui
