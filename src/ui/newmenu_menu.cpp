@@ -1,0 +1,109 @@
+// The menu: a framed list chosen by its digit or letter key, or by moving a
+// highlight bar and pressing Enter.  It draws over a saved screen and puts
+// that screen back before every return, so a menu leaves no trace.
+#include <cstdint>
+#include <cstring>
+
+#include "shell/keyboard.h"
+#include "ui/console.h"
+#include "ui/newmenu.h"
+
+namespace ui {
+
+namespace {
+
+constexpr int kCyan = 3;
+constexpr int kMagenta = 5;
+constexpr int kLightGrey = 7;
+constexpr int kWhite = 15;
+
+constexpr signed char kResultEsc = 27;
+constexpr signed char kResultF1 = -1;
+
+// Key words that choose an item directly.  The keypad digits (Num Lock on)
+// carry the keypad's own scan codes, so they need rows of their own.
+struct DirectKey {
+  uint16_t word;
+  signed char result;
+};
+constexpr DirectKey kDirectKeys[] = {
+    {0x0B30, 0},  {0x0231, 1},  {0x0332, 2},  {0x0433, 3},  {0x0534, 4},  {0x0635, 5},
+    {0x0736, 6},  {0x0837, 7},  {0x0938, 8},  {0x0A39, 9},  {0x5230, 0},  {0x4F31, 1},
+    {0x5032, 2},  {0x5133, 3},  {0x4B34, 4},  {0x4C35, 5},  {0x4D36, 6},  {0x4737, 7},
+    {0x4838, 8},  {0x4939, 9},  {0x1E41, 10}, {0x1E61, 10}, {0x3042, 11}, {0x3062, 11},
+    {0x2E43, 12}, {0x2E63, 12}, {0x2044, 13}, {0x2064, 13}, {0x1245, 14}, {0x1265, 14},
+    {0x2146, 15}, {0x2166, 15}, {0x3B00, kResultF1}, {0x011B, kResultEsc},
+};
+
+constexpr uint16_t kUp = 0x4800, kPgUp = 0x4900, kDown = 0x5000, kPgDn = 0x5100, kEnter = 0x1C0D;
+
+bool disabled(const char* item) { return item[0] == '~'; }
+const char* shown(const char* item) { return disabled(item) ? item + 1 : item; }
+
+// The item inside its bar-sized window, in white (light grey when disabled)
+// on the given background.  The window is exactly as wide as the stored text
+// plus one, so the text never wraps into the next item's row.
+void draw_bar(int ci, int li, int i, const char* item, int background) {
+  const int len = static_cast<int>(std::strlen(item));
+  window(ci + 3, li + 2 + i, ci + 3 + len, li + 3 + i);
+  textcolor(disabled(item) ? kLightGrey : kWhite);
+  textbackground(background);
+  cputs(shown(item));
+}
+
+}  // namespace
+
+signed char MenuItens(int ci, int li, int cf, int lf, int cor_texto, int cor_fundo,
+                      const char* name_win, int num_itens, const char* const* mens,
+                      const char* msg, int parmsg) {
+  savescr();
+  TelaFundo();
+  JanelaMenu(ci, li, cf, lf, cor_texto, cor_fundo, name_win);
+
+  for (int i = 0; i < num_itens; ++i) {
+    gotoxy(3, 2 + i);
+    if (disabled(mens[i])) {
+      textcolor(kLightGrey);
+      cputs(shown(mens[i]));
+      textcolor(cor_texto);
+    } else {
+      cputs(mens[i]);
+    }
+  }
+
+  if (msg) {
+    Area(ci + 3, li + 1, cf - 1, li + 2, cor_texto, cor_fundo);
+    cprintf("%s%d", msg, parmsg);
+  }
+
+  int bar = 0;
+  if (num_itens > 0) draw_bar(ci, li, bar, mens[bar], kMagenta);
+
+  for (;;) {
+    run_menu_discard_hook();
+    const auto key = static_cast<uint16_t>(bioskey2(0));
+
+    for (const DirectKey& d : kDirectKeys) {
+      if (d.word == key) {
+        rstscr();
+        return d.result;
+      }
+    }
+    if (key == kEnter) {
+      rstscr();
+      return static_cast<signed char>(bar);
+    }
+    // A menu without items has no bar to move.
+    if (num_itens <= 0) continue;
+    int next = bar;
+    if (key == kUp || key == kPgUp) next = bar == 0 ? num_itens - 1 : bar - 1;
+    if (key == kDown || key == kPgDn) next = bar == num_itens - 1 ? 0 : bar + 1;
+    if (next != bar) {
+      draw_bar(ci, li, bar, mens[bar], kCyan);
+      bar = next;
+      draw_bar(ci, li, bar, mens[bar], kMagenta);
+    }
+  }
+}
+
+}  // namespace ui

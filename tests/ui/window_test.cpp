@@ -1,0 +1,218 @@
+// Framed windows, the shadow that the right edge refuses, the backdrop, the
+// message box and the one-level screen save.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "support/headless_fixture.h"
+#include "ui/console.h"
+#include "ui/newmenu.h"
+
+namespace {
+
+using testing_support::HeadlessTest;
+
+constexpr char kTL = '\xDA', kTR = '\xBF', kBL = '\xC0', kBR = '\xD9', kH = '\xC4', kV = '\xB3';
+constexpr uint8_t kShade = 0xB1;
+
+std::string text_at(int col, int row, int len) {
+  return ui::row_text(row).substr(static_cast<size_t>(col - 1), static_cast<size_t>(len));
+}
+
+class WindowTest : public HeadlessTest {};
+
+TEST_F(WindowTest, FrameSidesBottomShadowAndClearedInnerArea) {
+  ui::JanelaMenu(10, 5, 30, 10, 15, 3, "Menu");  // W = 20, H = 5
+  EXPECT_EQ(text_at(10, 5, 21),
+            std::string(1, kTL) + std::string(8, kH) + "Menu" + std::string(7, kH) + kTR);
+  for (int row = 6; row <= 9; ++row) {
+    EXPECT_EQ(ui::cell_at(10, row).ch, static_cast<uint8_t>(kV)) << row;
+    EXPECT_EQ(ui::cell_at(30, row).ch, static_cast<uint8_t>(kV)) << row;
+  }
+  EXPECT_EQ(text_at(10, 10, 21), std::string(1, kBL) + std::string(19, kH) + kBR);
+  EXPECT_EQ(ui::cell_at(10, 5).attr, 0x3F);
+  EXPECT_EQ(ui::cell_at(30, 10).attr, 0x3F);
+  // The row below the frame is in the window but is not written.
+  EXPECT_EQ(ui::cell_at(11, 11).attr, 0x07);
+
+  // Shadow: columns 12..32, rows 6..11, black; only its uncovered part shows.
+  EXPECT_EQ(ui::cell_at(31, 6).attr, 0x00);
+  EXPECT_EQ(ui::cell_at(32, 11).attr, 0x00);
+  EXPECT_EQ(ui::cell_at(12, 11).attr, 0x00);
+  EXPECT_EQ(ui::cell_at(33, 11).attr, 0x07);
+  EXPECT_EQ(ui::cell_at(31, 5).attr, 0x07);
+
+  // Inner area cleared and active, cursor home.
+  EXPECT_EQ(ui::console().win, (ui::Rect{11, 6, 29, 9}));
+  EXPECT_EQ(text_at(11, 7, 19), std::string(19, ' '));
+  EXPECT_EQ(ui::cell_at(11, 7).attr, 0x3F);
+  EXPECT_EQ(ui::wherex(), 1);
+  EXPECT_EQ(ui::wherey(), 1);
+}
+
+struct TitleCase {
+  const char* name;
+  int width;  // W = cf - ci
+  const char* title;
+  int dashes_before;
+};
+
+class TitleCentring : public HeadlessTest, public ::testing::WithParamInterface<TitleCase> {};
+
+TEST_P(TitleCentring, DashesBeforeTheTitleAreHalfTheRoomLeftTruncated) {
+  const TitleCase& c = GetParam();
+  ui::JanelaMenu(1, 1, 1 + c.width, 6, 15, 3, c.title);
+  const std::string title = c.title;
+  const int after = c.width - 1 - c.dashes_before - static_cast<int>(title.size());
+  const std::string expected = std::string(1, kTL) + std::string(static_cast<size_t>(c.dashes_before), kH) +
+                               title + std::string(static_cast<size_t>(after), kH) + kTR;
+  EXPECT_EQ(text_at(1, 1, c.width + 1), expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Window, TitleCentring,
+    ::testing::Values(TitleCase{"EvenRoom", 20, "Menu", 8}, TitleCase{"OddRoom", 20, "Abc", 8},
+                      TitleCase{"Empty", 20, "", 10}, TitleCase{"OneShortOfWidth", 20, "0123456789012345678", 0},
+                      TitleCase{"NearlyFull", 20, "012345678901234567", 1},
+                      TitleCase{"OddWidth", 21, "Menu", 8}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(WindowTest, CreateWindowIsAnUntitledWhiteOnCyanFrame) {
+  ui::CreateWindow(25, 11, 55, 20);
+  EXPECT_EQ(text_at(25, 11, 31), std::string(1, kTL) + std::string(29, kH) + kTR);
+  EXPECT_EQ(ui::cell_at(40, 11).attr, 0x3F);
+  EXPECT_EQ(ui::console().win, (ui::Rect{26, 12, 54, 19}));
+}
+
+struct ShadowCase {
+  int cf, lf;
+  bool refused;
+};
+
+class ShadowAtTheEdge : public HeadlessTest, public ::testing::WithParamInterface<ShadowCase> {};
+
+TEST_P(ShadowAtTheEdge, RefusedShadowClearsThePreviousWindowBlack) {
+  const ShadowCase& c = GetParam();
+  ui::TelaFundo();
+  ui::window(2, 2, 5, 3);  // the window active before
+  ui::JanelaMenu(50, 10, c.cf, c.lf, 15, 3, "T");
+  const uint8_t prev = ui::cell_at(2, 2).attr;
+  if (c.refused) {
+    EXPECT_EQ(prev, 0x00);
+    EXPECT_EQ(ui::cell_at(5, 3).attr, 0x00);
+    EXPECT_EQ(ui::cell_at(6, 3).ch, kShade);  // just outside it: backdrop kept
+  } else {
+    EXPECT_EQ(ui::cell_at(2, 2).ch, kShade);
+    EXPECT_EQ(prev, 0x3F);
+    EXPECT_EQ(ui::cell_at(c.cf + 2, c.lf + 1).attr, 0x00);
+  }
+  // The frame itself is drawn either way.
+  EXPECT_EQ(ui::cell_at(50, 10).ch, static_cast<uint8_t>(kTL));
+  EXPECT_EQ(ui::cell_at(c.cf, c.lf).ch, static_cast<uint8_t>(kBR));
+}
+
+INSTANTIATE_TEST_SUITE_P(Window, ShadowAtTheEdge,
+                         ::testing::Values(ShadowCase{78, 20, false}, ShadowCase{79, 20, true},
+                                           ShadowCase{80, 20, true}, ShadowCase{70, 24, false}));
+
+TEST_F(WindowTest, BackdropFillsTheScreenWithShadeWhiteOnCyanWithoutScrolling) {
+  ui::TelaFundo();
+  for (int row : {1, 13, 25})
+    for (int col : {1, 40, 80}) {
+      EXPECT_EQ(ui::cell_at(col, row).ch, kShade) << col << "," << row;
+      EXPECT_EQ(ui::cell_at(col, row).attr, 0x3F) << col << "," << row;
+    }
+}
+
+TEST_F(WindowTest, LimpaTelaClearsTheWholeScreenWhiteOnBlack) {
+  ui::TelaFundo();
+  ui::window(10, 10, 20, 20);
+  ui::LimpaTela();
+  EXPECT_EQ(ui::console().win, (ui::Rect{1, 1, 80, 25}));
+  EXPECT_EQ(ui::cell_at(1, 1), (platform::Cell{' ', 0x0F}));
+  EXPECT_EQ(ui::cell_at(80, 25), (platform::Cell{' ', 0x0F}));
+}
+
+TEST_F(WindowTest, ColourPairs) {
+  ui::collor_default();
+  EXPECT_EQ(ui::console().attr(), 0x1F);
+  ui::collor_gray();
+  EXPECT_EQ(ui::console().attr(), 0x70);
+}
+
+TEST_F(WindowTest, MsgBoxShowsItsTextAndButtonAndLeavesTheKeyWaiting) {
+  env.keys.push('x');
+  ui::MsgBox("Aviso");
+  // Inner window from column 26, row 12.
+  EXPECT_EQ(text_at(32, 14, 5), "Aviso");
+  EXPECT_EQ(text_at(39, 18, 6), "  Ok  ");
+  EXPECT_EQ(ui::cell_at(39, 18).attr, 0x70);
+  EXPECT_EQ(env.keys.pending(), 1u);
+  EXPECT_EQ(ui::getch(), 'x');
+}
+
+TEST_F(WindowTest, MsgBoxWaitsForTheKeyAndShowsTheScreenFirst) {
+  env.keys.push('y', 5000);
+  ui::MsgBox("Espera");
+  EXPECT_GE(env.clock.now_ms(), 5000u);
+  EXPECT_GE(env.display.presents, 1);
+  EXPECT_EQ(env.keys.pending(), 1u);
+}
+
+TEST_F(WindowTest, MsgBoxWithNoKeyComingDoesNotReturn) {
+  EXPECT_THROW(ui::MsgBox("Nada"), platform::KeysExhausted);
+}
+
+class ScreenSave : public HeadlessTest {
+ protected:
+  // A recognisable screen: a letter per cell, a window and a cursor.
+  void paint(char letter, ui::Rect win, int x, int y) {
+    ui::window(1, 1, 80, 25);
+    for (auto& c : ui::console().cells) c = {static_cast<uint8_t>(letter), 0x1E};
+    ui::window(win.left, win.top, win.right, win.bottom);
+    ui::gotoxy(x, y);
+  }
+};
+
+TEST_F(ScreenSave, RestoreBringsBackCellsWindowAndCursor) {
+  paint('a', {5, 6, 40, 20}, 7, 3);
+  ui::savescr();
+  EXPECT_EQ(ui::lastwindow, (ui::Rect{5, 6, 40, 20}));
+  ui::TelaFundo();
+  ui::CreateWindow(10, 10, 30, 15);
+  ui::rstscr();
+  EXPECT_EQ(ui::console().cells[0].ch, 'a');
+  EXPECT_EQ(ui::console().cells[1999].ch, 'a');
+  EXPECT_EQ(ui::console().win, (ui::Rect{5, 6, 40, 20}));
+  EXPECT_EQ(ui::lastwindow, (ui::Rect{5, 6, 40, 20}));
+  EXPECT_EQ(ui::wherex(), 7);
+  EXPECT_EQ(ui::wherey(), 3);
+}
+
+TEST_F(ScreenSave, SavingTwiceAndRestoringOnceRestoresTheSecondSave) {
+  paint('a', {1, 1, 80, 25}, 2, 2);
+  ui::savescr();
+  paint('b', {3, 3, 9, 9}, 4, 5);
+  ui::savescr();
+  paint('c', {1, 1, 80, 25}, 1, 1);
+  ui::rstscr();
+  EXPECT_EQ(ui::console().cells[500].ch, 'b');
+  EXPECT_EQ(ui::console().win, (ui::Rect{3, 3, 9, 9}));
+  EXPECT_EQ(ui::wherex(), 4);
+  EXPECT_EQ(ui::wherey(), 5);
+  // A restore can be repeated.
+  paint('d', {1, 1, 80, 25}, 1, 1);
+  ui::rstscr();
+  EXPECT_EQ(ui::console().cells[500].ch, 'b');
+}
+
+TEST_F(ScreenSave, ColoursAreNotPartOfTheSave) {
+  ui::textcolor(14);
+  ui::textbackground(1);
+  ui::savescr();
+  ui::collor_gray();
+  ui::rstscr();
+  EXPECT_EQ(ui::console().attr(), 0x70);
+}
+
+}  // namespace
