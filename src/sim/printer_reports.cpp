@@ -164,7 +164,9 @@ Outcome Printer::reduction_z(std::string_view a) {
   for (NfTotalizer& t : d_.nf) t.total = 0;
   for (PaymentForm& pf : d_.forms) pf.day_total = pf.last_coupon = 0;
   for (Department& dp : d_.deps) dp.total = dp.qty_milli = 0;
-  d_.z_done = today();
+  // The reduction closes the day of the movement; made the next morning
+  // for a day left open, it does not close the new day.
+  d_.z_done = d_.movement.empty() ? today() : d_.movement;
   d_.movement = {};
   d_.last_z = r.when;
   last_was_coupon_ = false;

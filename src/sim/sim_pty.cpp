@@ -41,6 +41,9 @@ uint64_t mono_ms() {
 
 // How long a half frame may wait for its next byte before it is dropped.
 constexpr uint64_t kFrameSilenceMs = 500;
+// A pty master closed at once takes the unread reply with it; a vanishing
+// device waits this long after its last byte so that its last answer lands.
+constexpr uint64_t kVanishLingerMs = 200;
 
 void close_fd(int& fd) {
   if (fd >= 0) ::close(fd);
@@ -175,6 +178,7 @@ void Simulator::Impl::serve() {
   const double bytes_per_s = opt.baud ? opt.baud / 10.0 : 0;
   uint64_t pace_from_ms = 0, paced = 0;
   bool vanishing = false;
+  uint64_t vanish_at_ms = 0;  // set once the last reply has gone out
   std::vector<DecodedEvent> events;
   std::vector<uint8_t> buf(65536);
 
@@ -190,7 +194,10 @@ void Simulator::Impl::serve() {
       out.insert(out.end(), pending.front().bytes.begin(), pending.front().bytes.end());
       pending.pop_front();
     }
-    if (vanishing && pending.empty() && out_pos == out.size()) break;
+    if (vanishing && pending.empty() && out_pos == out.size()) {
+      if (vanish_at_ms == 0) vanish_at_ms = now + kVanishLingerMs;
+      if (now >= vanish_at_ms) break;
+    }
 
     // The earliest moment something is due: a delayed reply, a paced byte,
     // a half frame to drop.
@@ -201,6 +208,7 @@ void Simulator::Impl::serve() {
     };
     if (!pending.empty()) until(pending.front().due_ms);
     if (auto dl = decoder.deadline_ms()) until(*dl);
+    if (vanish_at_ms) until(vanish_at_ms);
     size_t may_send = out.size() - out_pos;
     if (bytes_per_s > 0 && may_send > 0) {
       uint64_t allowed = uint64_t(double(now - pace_from_ms) * bytes_per_s / 1000.0);

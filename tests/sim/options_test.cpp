@@ -1,0 +1,78 @@
+#include <gtest/gtest.h>
+
+#include "sim/simulator.h"
+
+namespace {
+
+struct ListCase {
+  const char* list;
+  bool ok;
+  bool mfd, ticket;
+  double nak, drop;
+  unsigned delay, baud;
+  long vanish;
+  uint64_t seed;
+  const char* paper;
+};
+
+TEST(SimOptions, CommaListTable) {
+  const ListCase table[] = {
+      {"", true, false, false, 0, 0, 0, 0, -1, 1, ""},
+      {"mfd,ticket", true, true, true, 0, 0, 0, 0, -1, 1, ""},
+      {"mfd,paper=/tmp/p.txt,state=/tmp/s", true, true, false, 0, 0, 0, 0, -1, 1, "/tmp/p.txt"},
+      {"fault=nak=0.1,seed=7", true, false, false, 0.1, 0, 0, 0, -1, 7, ""},
+      {"fault=nak=0.1,drop=0.25,delay=20,baud=9600", true, false, false, 0.1, 0.25, 20, 9600, -1, 1, ""},
+      {"vanish-after=3,ignore-rts", true, false, false, 0, 0, 0, 0, 3, 1, ""},
+      {"nak=1.5", false, false, false, 0, 0, 0, 0, -1, 1, ""},
+      {"drop=-0.1", false, false, false, 0, 0, 0, 0, -1, 1, ""},
+      {"seed=x", false, false, false, 0, 0, 0, 0, -1, 1, ""},
+      {"colour", false, false, false, 0, 0, 0, 0, -1, 1, ""},
+      {"paper=", false, false, false, 0, 0, 0, 0, -1, 1, ""},
+      {"mfd=1", false, false, false, 0, 0, 0, 0, -1, 1, ""},
+  };
+  for (const ListCase& c : table) {
+    SCOPED_TRACE(c.list);
+    sim::Options o;
+    std::string err;
+    EXPECT_EQ(sim::parse_option_list(c.list, o, err), c.ok) << err;
+    if (!c.ok) {
+      EXPECT_FALSE(err.empty());
+      continue;
+    }
+    EXPECT_EQ(o.mfd, c.mfd);
+    EXPECT_EQ(o.ticket, c.ticket);
+    EXPECT_DOUBLE_EQ(o.nak, c.nak);
+    EXPECT_DOUBLE_EQ(o.drop, c.drop);
+    EXPECT_EQ(o.delay_ms, c.delay);
+    EXPECT_EQ(o.baud, c.baud);
+    EXPECT_EQ(o.vanish_after, c.vanish);
+    EXPECT_EQ(o.seed, c.seed);
+    EXPECT_EQ(o.paper_file, c.paper);
+  }
+}
+
+TEST(SimOptions, ArgvForm) {
+  const char* argv[] = {"ecf-sim", "--mfd", "--state", "s.txt", "--paper=p.txt", "--fault", "nak=0.5,garble=0.01",
+                        "--fault", "ignore-rts", "--seed", "42", "--link", "/tmp/ecf"};
+  sim::Options o;
+  std::string err;
+  ASSERT_TRUE(sim::parse_args(13, const_cast<char**>(argv), o, err)) << err;
+  EXPECT_TRUE(o.mfd);
+  EXPECT_EQ(o.state_file, "s.txt");
+  EXPECT_EQ(o.paper_file, "p.txt");
+  EXPECT_DOUBLE_EQ(o.nak, 0.5);
+  EXPECT_DOUBLE_EQ(o.garble, 0.01);
+  EXPECT_TRUE(o.ignore_rts);
+  EXPECT_EQ(o.seed, 42u);
+  EXPECT_EQ(o.link_path, "/tmp/ecf");
+
+  for (std::vector<const char*> bad : {std::vector<const char*>{"ecf-sim", "--state"},
+                                       {"ecf-sim", "--fault", "nak"},
+                                       {"ecf-sim", "--bogus"},
+                                       {"ecf-sim", "--seed", "-1"}}) {
+    sim::Options b;
+    EXPECT_FALSE(sim::parse_args(int(bad.size()), const_cast<char**>(bad.data()), b, err)) << bad.back();
+  }
+}
+
+}  // namespace

@@ -1,0 +1,135 @@
+// The simulator on a real pty, as the console meets it.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "sim/faults.h"
+#include "sim/line_client.h"
+#include "sim/simulator.h"
+#include "sim_test_util.h"
+
+namespace {
+
+using namespace simtest;
+namespace fs = std::filesystem;
+
+struct Line {
+  sim::Simulator s;
+  sim::LineClient c;
+  explicit Line(sim::Options o = {}) : s(std::move(o)) {
+    std::string err;
+    EXPECT_TRUE(s.start(err)) << err;
+    EXPECT_TRUE(c.open(s.slave_path(), err)) << err;
+  }
+  Bytes ask(const Bytes& payload, size_t n) {
+    EXPECT_TRUE(c.send(sim::make_frame(payload)));
+    return c.receive(n, 5000);
+  }
+};
+
+TEST(SimPty, RoundTripStatusAndRegister) {
+  Line l;
+  EXPECT_EQ(l.ask(cmd(19), 3), (Bytes{sim::kACK, 0, 0}));
+  Bytes reg = l.ask(Bytes{sim::kESC, '#', 0}, 1 + 15 + 2);
+  ASSERT_EQ(reg.size(), 18u);
+  EXPECT_EQ(reg[0], sim::kACK);
+  EXPECT_EQ(std::string(reg.begin() + 1, reg.begin() + 16), "SO0210000065432");
+  // Under FS the return code follows.
+  EXPECT_EQ(l.ask(cmd(19, "", true), 5), (Bytes{sim::kACK, 0, 0, 0, 0}));
+}
+
+TEST(SimPty, BadChecksumIsAnsweredNak) {
+  Line l;
+  Bytes f = sim::make_frame(cmd(19));
+  f.back() ^= 0x40;
+  ASSERT_TRUE(l.c.send(f));
+  EXPECT_EQ(l.c.receive(1, 5000), (Bytes{sim::kNAK}));
+  EXPECT_EQ(l.ask(cmd(19), 3), (Bytes{sim::kACK, 0, 0}));
+}
+
+TEST(SimPty, LargeFiscalMemoryDumpArrivesWhole) {
+  Line l;
+  Bytes r = l.ask(cmd(11, "MF2"), 1 + 524288 + 2);
+  ASSERT_EQ(r.size(), 1u + 524288 + 2);
+  EXPECT_EQ(r[0], sim::kACK);
+  EXPECT_EQ(l.ask(cmd(19), 3), (Bytes{sim::kACK, 0, 0}));  // still in step
+}
+
+TEST(SimPty, NakFaultAndVanish) {
+  sim::Options o;
+  o.nak = 1;
+  o.vanish_after = 2;
+  Line l(o);
+  EXPECT_EQ(l.ask(cmd(19), 1), (Bytes{sim::kNAK}));
+  EXPECT_EQ(l.ask(cmd(19), 1), (Bytes{sim::kNAK}));
+  // After its second frame the device goes away.
+  EXPECT_TRUE(l.s.wait(-1));
+  EXPECT_FALSE(l.s.serving());
+  EXPECT_TRUE(l.c.hung_up(5000));
+}
+
+TEST(SimPty, PacedLineStillDeliversEveryByte) {
+  sim::Options o;
+  o.baud = 96000;  // 9600 bytes/s: the reply below takes a fraction of a second
+  o.delay_ms = 5;
+  Line l(o);
+  Bytes r = l.ask(cmd(27), 1 + 219 + 2);
+  EXPECT_EQ(r.size(), 222u);
+}
+
+TEST(SimPty, PaperAndStateFilesAcrossRuns) {
+  char tmpl[] = "/tmp/ecfsim-pty-XXXXXX";
+  ASSERT_NE(mkdtemp(tmpl), nullptr);
+  fs::path dir = tmpl;
+  sim::Options o;
+  o.paper_file = dir / "paper.txt";
+  o.state_file = dir / "state";
+  o.link_path = dir / "ttyECF";
+  {
+    Line l(o);
+    EXPECT_TRUE(fs::is_symlink(o.link_path));
+    for (const Bytes& c : {cmd(0), cmd(9, item9()), cmd(32, "A0000"), cmd(72, "0100000000001234"), cmd(34),
+                           cmd(5)}) {
+      Bytes r = l.ask(c, 3);
+      ASSERT_EQ(r.size(), 3u);
+      EXPECT_EQ(r[0], sim::kACK);
+      EXPECT_EQ(r[2], 0) << "refused: command " << int(c[1]);
+    }
+    l.s.stop();
+    EXPECT_FALSE(fs::exists(o.link_path));
+  }
+  std::ifstream in(o.paper_file);
+  std::stringstream paper;
+  paper << in.rdbuf();
+  EXPECT_NE(paper.str().find("Bisc. Vitaminado"), std::string::npos);
+  EXPECT_NE(paper.str().find("REDUÇÃO Z"), std::string::npos);
+  {
+    Line again(o);
+    Bytes crz = again.ask(Bytes{sim::kESC, '#', 9}, 5);
+    ASSERT_EQ(crz.size(), 5u);
+    EXPECT_EQ(crz[2], 0x01);  // the reduction of the first run is remembered
+  }
+  fs::remove_all(dir);
+}
+
+TEST(SimFaults, SameSeedSameFaults) {
+  sim::Options o;
+  o.garble = 0.3;
+  o.drop = 0.1;
+  o.seed = 7;
+  sim::FaultInjector a(o), b(o);
+  Bytes x(500, 0x41), y(500, 0x41);
+  a.mangle(x);
+  b.mangle(y);
+  EXPECT_EQ(x, y);
+  EXPECT_NE(x, Bytes(500, 0x41));
+  o.seed = 8;
+  sim::FaultInjector c(o);
+  Bytes z(500, 0x41);
+  c.mangle(z);
+  EXPECT_NE(x, z);
+}
+
+}  // namespace
