@@ -1,0 +1,125 @@
+#include <string>
+#include <vector>
+
+#include "link/frame.h"
+#include "platform/keys.h"
+#include "shell/cadastro.h"
+#include "shell/shell_fixture.h"
+
+namespace {
+
+using shell_test::TempDirTest;
+
+int answer(char c) { return c == 27 ? keys::kEsc : keys::key_word_of(static_cast<uint8_t>(c)); }
+
+struct ConfigCase {
+  const char* name;
+  std::string before;  // config.dat before the pass; "-" for none
+  std::string answers;  // Horario de Verao?, Confirma?, Protocolo Novo?
+  std::string after;
+  int protocol;
+};
+
+class ConfigFile : public TempDirTest, public testing::WithParamInterface<ConfigCase> {};
+
+TEST_P(ConfigFile, AnswersReachTheFileOnlyWhenConfirmed) {
+  const ConfigCase& c = GetParam();
+  if (c.before != "-") write_file("config.dat", c.before);
+  shell::AbreBancoDados();
+  for (char a : c.answers) env.keys.push(answer(a));
+  shell::Configuracoes();
+  shell::FechaBancoDados();
+  EXPECT_EQ(env.keys.pending(), 0u);
+  EXPECT_EQ(read_file("config.dat"), c.after);
+  EXPECT_EQ(comm::protocolFull, c.protocol);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Answers, ConfigFile,
+    testing::Values(ConfigCase{"YesYesOnANewFile", "-", "110", "\x01  ", 0},
+                    // ESC counts as yes, and is stored as the menu gave it.
+                    ConfigCase{"EscThenYes", "-", "\x1b" "1" "\x1b", "\x1b  ", 27},
+                    ConfigCase{"NotConfirmed", "-", "101", "", 1},
+                    ConfigCase{"PortBytesCarriedThrough", std::string("\x00\x34\x12", 3), "110",
+                               "\x01\x34\x12", 0},
+                    ConfigCase{"ShortFileGetsBlanks", std::string("\x00", 1), "010",
+                               std::string("\x00  ", 3), 0},
+                    ConfigCase{"LongerFileKeepsItsTail", "XYZtail", "110", "\x01YZtail", 0}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(TempDirTest, AnUnconfirmedAnswerIsForgottenAtTheNextPass) {
+  write_file("config.dat", "\x01  ");
+  shell::AbreBancoDados();
+  env.keys.push({answer('0'), answer('0'), answer('0')});
+  shell::Configuracoes();
+  EXPECT_EQ(shell::cfg.horverao, 0);
+  shell::FechaBancoDados();
+  shell::AbreBancoDados();
+  EXPECT_EQ(shell::cfg.horverao, 1);
+  shell::FechaBancoDados();
+}
+
+TEST_F(TempDirTest, LivreIsTheFirstFreeRecord) {
+  struct Case {
+    int records;  // in use, from the start
+    int gap;      // a free record among them, or -1
+    int livre;
+  };
+  for (const Case& c : {Case{0, -1, 0}, Case{3, -1, 3}, Case{100, -1, 100}, Case{100, 42, 42}}) {
+    SCOPED_TRACE(c.records);
+    std::string data;
+    for (int i = 0; i < c.records; ++i) {
+      std::string rec(28, '\0');
+      if (i != c.gap) rec.replace(0, 4, std::to_string(1000 + i));
+      else rec.replace(0, 4, "    ");
+      data += rec;
+    }
+    write_file("cadastro.dat", data);
+    shell::AbreBancoDados();
+    EXPECT_EQ(shell::livre, c.livre);
+    shell::FechaBancoDados();
+  }
+}
+
+// Files that can be neither opened nor created: said once, then the run
+// goes on with the settings in memory.
+TEST_F(TempDirTest, FilesThatCannotBeOpenedAreReportedOnceAndSurvived) {
+  std::filesystem::create_directory("config.dat");
+  std::filesystem::create_directory("cadastro.dat");
+  // Each box waits for a key, which it then takes.
+  env.keys.push({keys::kEnter, keys::kEnter});
+  shell::AbreBancoDados();
+  EXPECT_EQ(env.keys.pending(), 0u);
+  EXPECT_TRUE(env.shows("cadastro.dat:"));
+  EXPECT_TRUE(env.shows("Is a directory"));
+  EXPECT_EQ(shell::livre, 0);
+
+  env.keys.push({answer('1'), answer('1'), answer('1')});
+  shell::Configuracoes();
+  shell::FechaBancoDados();
+  ui::clrscr();
+  // The next pass says nothing (no key is there for a box) and keeps the
+  // confirmed answer.
+  shell::AbreBancoDados();
+  EXPECT_FALSE(env.shows("config.dat"));
+  EXPECT_EQ(shell::cfg.horverao, 1);
+  EXPECT_EQ(comm::protocolFull, 1);
+  shell::FechaBancoDados();
+}
+
+TEST_F(TempDirTest, AReadOnlyDirectoryIsReportedAndSurvived) {
+  namespace fs = std::filesystem;
+  fs::permissions(dir_, fs::perms::owner_read | fs::perms::owner_exec);
+  if (std::FILE* probe = std::fopen("probe", "w")) {
+    std::fclose(probe);
+    GTEST_SKIP() << "this user writes into read-only directories";
+  }
+  env.keys.push({keys::kEnter, keys::kEnter});
+  shell::AbreBancoDados();
+  EXPECT_TRUE(env.shows("Permission denied"));
+  shell::FechaBancoDados();
+  EXPECT_NO_THROW(shell::AbreBancoDados());
+  shell::FechaBancoDados();
+}
+
+}  // namespace

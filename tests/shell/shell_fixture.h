@@ -1,0 +1,62 @@
+// A headless console in a fresh, empty current directory: the shell's
+// files ("config.dat", "teclas.kbd", "banco.txt" ...) live in the current
+// directory, so every case gets its own and leaves nothing behind.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <random>
+#include <string>
+
+#include "link/frame.h"
+#include "shell/cadastro.h"
+#include "shell/keyboard.h"
+#include "support/headless_fixture.h"
+
+namespace shell_test {
+
+class TempDirTest : public testing_support::HeadlessTest {
+ protected:
+  void SetUp() override {
+    namespace fs = std::filesystem;
+    old_dir_ = fs::current_path();
+    std::random_device rd;
+    for (;;) {
+      dir_ = fs::temp_directory_path() / ("ecf-shell-" + std::to_string(rd()));
+      if (fs::create_directory(dir_)) break;
+    }
+    fs::current_path(dir_);
+    shell::close_keyboard_files();
+    shell::modo_getch = 0;
+    shell::reset_cadastro();
+    comm::protocolFull = 0;
+  }
+  void TearDown() override {
+    namespace fs = std::filesystem;
+    shell::close_keyboard_files();
+    shell::modo_getch = 0;
+    shell::reset_cadastro();
+    fs::current_path(old_dir_);
+    std::error_code ec;
+    fs::permissions(dir_, fs::perms::owner_all, fs::perm_options::add, ec);
+    fs::remove_all(dir_, ec);
+  }
+
+  static void write_file(const std::string& name, const std::string& bytes) {
+    std::ofstream(name, std::ios::binary) << bytes;
+  }
+  static std::string read_file(const std::string& name) {
+    std::ifstream f(name, std::ios::binary);
+    return {std::istreambuf_iterator<char>(f), std::istreambuf_iterator<char>()};
+  }
+
+  std::filesystem::path dir_;
+
+ private:
+  std::filesystem::path old_dir_;
+};
+
+}  // namespace shell_test
