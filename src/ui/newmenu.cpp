@@ -56,8 +56,12 @@ void JanelaMenu(int ci, int li, int cf, int lf, int cor_texto, int cor_fundo, co
   clrscr();
 
   // One row taller than the frame, so the bottom-right corner does not
-  // scroll the window.
-  Area(ci, li, cf, lf + 1, cor_texto, cor_fundo);
+  // scroll the window.  A frame on the screen's last row cannot have that
+  // spare row: the taller window would be refused and the frame drawn into
+  // whatever window was active, so it gets its own rows and the corner is
+  // put in place without moving the cursor past it.
+  const bool on_last_row = lf + 1 > platform::kRows;
+  Area(ci, li, cf, on_last_row ? lf : lf + 1, cor_texto, cor_fundo);
 
   const int p = (w - len) / 2;
   gotoxy(1, 1);
@@ -79,8 +83,13 @@ void JanelaMenu(int ci, int li, int cf, int lf, int cor_texto, int cor_fundo, co
   gotoxy(1, h + 1);
   putch(kBottomLeft);
   for (int col = 2; col <= w; ++col) putch(kHorizontal);
-  gotoxy(w + 1, h + 1);
-  putch(kBottomRight);
+  if (on_last_row && console().win == Rect{ci, li, cf, lf}) {
+    console().cells[static_cast<size_t>((lf - 1) * platform::kCols + (cf - 1))] = {kBottomRight,
+                                                                                   console().attr()};
+  } else {
+    gotoxy(w + 1, h + 1);
+    putch(kBottomRight);
+  }
 
   window(ci + 1, li + 1, cf - 1, lf - 1);
   clrscr();

@@ -115,6 +115,40 @@ INSTANTIATE_TEST_SUITE_P(Window, ShadowAtTheEdge,
                          ::testing::Values(ShadowCase{78, 20, false}, ShadowCase{79, 20, true},
                                            ShadowCase{80, 20, true}, ShadowCase{70, 24, false}));
 
+struct LastRowCase {
+  const char* name;
+  ui::Rect before;  // the window active when the frame is drawn
+  int cf;
+};
+
+class FrameOnTheLastRow : public HeadlessTest, public ::testing::WithParamInterface<LastRowCase> {};
+
+TEST_P(FrameOnTheLastRow, IsWholeAndDoesNotScroll) {
+  const LastRowCase& c = GetParam();
+  const int w = c.cf - 1;
+  ui::TelaFundo();
+  ui::window(c.before.left, c.before.top, c.before.right, c.before.bottom);
+  ui::CreateWindow(1, 1, c.cf, 25);
+  EXPECT_EQ(text_at(1, 1, w + 1), std::string(1, kTL) + std::string(static_cast<size_t>(w - 1), kH) + kTR);
+  EXPECT_EQ(text_at(1, 25, w + 1), std::string(1, kBL) + std::string(static_cast<size_t>(w - 1), kH) + kBR);
+  EXPECT_EQ(ui::cell_at(1, 24).ch, static_cast<uint8_t>(kV));
+  EXPECT_EQ(ui::cell_at(c.cf, 24).ch, static_cast<uint8_t>(kV));
+  EXPECT_EQ(ui::cell_at(c.cf, 25).attr, 0x3F);
+  EXPECT_EQ(ui::console().win, (ui::Rect{2, 2, c.cf - 1, 24}));
+}
+
+INSTANTIATE_TEST_SUITE_P(Window, FrameOnTheLastRow,
+                         ::testing::Values(LastRowCase{"AfterAnInnerWindow", {30, 10, 50, 12}, 79},
+                                           LastRowCase{"FullWidthAfterTheBackdrop", {1, 1, 80, 25}, 80}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(WindowTest, FrameOnTheLastRowHasItsShadowRefused) {
+  ui::TelaFundo();
+  ui::CreateWindow(1, 1, 79, 25);
+  // The backdrop, the window active before, is cleared black instead.
+  EXPECT_EQ(ui::cell_at(80, 25), (platform::Cell{' ', 0x00}));
+}
+
 TEST_F(WindowTest, BackdropFillsTheScreenWithShadeWhiteOnCyanWithoutScrolling) {
   ui::TelaFundo();
   for (int row : {1, 13, 25})
