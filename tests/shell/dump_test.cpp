@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "link/frame.h"
+#include "link/link.h"
 #include "link/serial.h"
 #include "platform/keys.h"
 #include "shell/factory.h"
@@ -33,6 +34,9 @@ std::string hex_line(const Bytes& b, size_t from, size_t n) {
 class DumpTest : public testing_support::HeadlessTest {
  protected:
   DumpTest() : fake(testing_support::FakePrinter::install(env.clock)) { comm::init_com(); }
+  // The fake lives in the link and uses this case's clock: it must not
+  // outlive the case.
+  ~DumpTest() override { comm::reset_link(nullptr); }
 
   // Sends `payload`; the printer answers `reply`, which is all read back.
   void exchange(Bytes payload, const Bytes& reply) {

@@ -12,6 +12,7 @@
 #include <string>
 
 #include "link/frame.h"
+#include "link/link.h"
 #include "shell/cadastro.h"
 #include "shell/keyboard.h"
 #include "support/headless_fixture.h"
@@ -29,6 +30,8 @@ class TempDirTest : public testing_support::HeadlessTest {
       if (fs::create_directory(dir_)) break;
     }
     fs::current_path(dir_);
+    // A link with no port open: the menus' discard step finds nothing.
+    comm::reset_link(nullptr);
     shell::close_keyboard_files();
     shell::modo_getch = 0;
     shell::reset_cadastro();

@@ -2,6 +2,7 @@
 #include <vector>
 
 #include "link/frame.h"
+#include "link/link.h"
 #include "link/serial.h"
 #include "platform/keys.h"
 #include "shell/factory.h"
@@ -62,6 +63,9 @@ class ScriptedCoupon : public testing_support::HeadlessTest {
     comm::init_com();
     answer({0x06, 0x00, 0x00});
   }
+  // The fake lives in the link and uses this case's clock: it must not
+  // outlive the case.
+  ~ScriptedCoupon() override { comm::reset_link(nullptr); }
   void answer(Bytes reply) {
     fake.on_frame = [this, reply](const Bytes&) {
       ++frames;
