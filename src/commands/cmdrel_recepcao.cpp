@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "commands/cmdrel_internal.h"
+#include "link/link.h"
 #include "link/serial.h"
 #include "platform/cp850.h"
 #include "shell/keyboard.h"
@@ -15,6 +16,13 @@ namespace cmd::rel {
 namespace {
 
 std::string errno_text(int e) { return e ? std::strerror(e) : "erro de escrita"; }
+
+// An abort while the command was sent or its status bytes were read leaves
+// the link giving 0 at once to every read until the next menu, while the
+// status display has already cleared flgabort: without this test the loop
+// would write zeros for ever.  That abort ends the reading just as one
+// during the text does.
+bool link_abortado() { return comm::flgabort || comm::link().s.reads_aborted; }
 
 }  // namespace
 
@@ -32,7 +40,7 @@ Recepcao RecebeLeitura(const char* arquivo, const std::function<void(long)>& pro
   // the next command.
   for (long n = 0;; ++n) {
     const auto b = static_cast<uint8_t>(comm::getdado(1000));
-    const bool ultimo = comm::flgabort || b == ETX;
+    const bool ultimo = link_abortado() || b == ETX;
     if (!ultimo && r.arquivo_ok) {
       errno = 0;
       if (std::fputc(b, f) == EOF) {
