@@ -1,0 +1,87 @@
+// The coupon handlers on the in-memory printer: every frame the link
+// writes is taken apart into its payload, and the printer answers each one
+// (ACK and two clear status bytes unless the test queued another reply;
+// the return code too when the payload came with FS).
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <deque>
+#include <string>
+#include <vector>
+
+#include "campos_test_keys.h"
+#include "link/frame.h"
+#include "link/link.h"
+#include "link/serial.h"
+#include "support/fake_printer.h"
+#include "support/headless_fixture.h"
+#include "ui/console.h"
+
+namespace cmdcfis_teste {
+
+using Bytes = std::vector<uint8_t>;
+using campos_teste::K;
+using campos_teste::kAltM;
+using campos_teste::kAltS;
+
+inline std::string ESC(const std::string& resto) { return "\x1B" + resto; }
+
+class CupomTest : public testing_support::HeadlessTest {
+ protected:
+  void SetUp() override {
+    fake = &testing_support::FakePrinter::install(env.clock);
+    comm::init_com();
+    fake->on_frame = [this](const Bytes& b) { recebe(b); };
+  }
+  void TearDown() override { comm::reset_link(nullptr); }
+
+  // The payloads of the frames sent, in order.
+  std::vector<std::string> payloads;
+  // Replies for the next frames, in order; an empty queue answers ACK 0 0.
+  std::deque<Bytes> respostas;
+  // Frames whose length or checksum did not add up.
+  int frames_ruins = 0;
+
+ private:
+  void recebe(const Bytes& b) {
+    pendente_.insert(pendente_.end(), b.begin(), b.end());
+    while (pendente_.size() >= 3) {
+      if (pendente_[0] != 0x02) {
+        ++frames_ruins;
+        pendente_.clear();
+        return;
+      }
+      const size_t n = static_cast<size_t>(pendente_[1] | (pendente_[2] << 8));
+      if (n < 2 || pendente_.size() < 3 + n) return;
+      const std::string payload(pendente_.begin() + 3, pendente_.begin() + 3 + (n - 2));
+      unsigned soma = 0;
+      for (unsigned char c : payload) soma += c;
+      const unsigned recebida = pendente_[1 + n] | (pendente_[2 + n] << 8);
+      if ((soma & 0xFFFF) != recebida) ++frames_ruins;
+      pendente_.erase(pendente_.begin(), pendente_.begin() + static_cast<long>(3 + n));
+      payloads.push_back(payload);
+      responde(payload);
+    }
+  }
+
+  void responde(const std::string& payload) {
+    Bytes r;
+    if (!respostas.empty()) {
+      r = respostas.front();
+      respostas.pop_front();
+    } else {
+      r = {0x06, 0x00, 0x00};
+      if (!payload.empty() && payload[0] == 0x1C) r.insert(r.end(), {0x00, 0x00});
+    }
+    if (!r.empty()) fake->arrive_after(1, r);
+  }
+
+  Bytes pendente_;
+
+ protected:
+  testing_support::FakePrinter* fake = nullptr;
+};
+
+}  // namespace cmdcfis_teste
