@@ -104,7 +104,7 @@ const char* usage_text() {
          "                       the options win\n"
          "  --simulate[=OPTIONS] run against the built-in simulated printer on COM1;\n"
          "                       OPTIONS is a comma list: mfd, ticket, paper=FILE,\n"
-         "                       state=FILE, seed=N, fault=SPEC, nak=P, drop=P,\n"
+         "                       state=FILE, seed=N, fault=FAULTS, nak=P, drop=P,\n"
          "                       garble=P, delay=MS, baud=N, ignore-rts, vanish-after=N\n"
          "  --trace FILE         append every frame sent and byte received to FILE\n"
          "  --list-ports         list the serial devices found and exit\n"
