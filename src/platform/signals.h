@@ -1,0 +1,53 @@
+// Signals, handled the only safe way: the handlers do next to nothing.
+//
+// SIGINT, SIGTERM and SIGHUP set a flag and write one byte to a self-pipe;
+// SIGWINCH does the same with its own flag.  The key wait polls the pipe
+// beside the terminal, so the main thread wakes at once, restores the
+// terminal and the port through the exit handlers and leaves with status
+// 128 + signal.  Waits that do not poll the pipe (the link's) look at
+// termination_requested() between their steps.
+//
+// SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT and SIGQUIT (a crash, or a core
+// dump asked for) cannot wait for the main thread: their handler, on its own
+// stack, puts back every terminal setting registered with
+// crash_restore_add() (crash_restore.h: the terminal and each open serial
+// port register there), writes the terminal's reset sequence, and re-raises
+// the signal with the default action, so the process still dies of it and a
+// core is still dumped.
+//
+// Lifetime: install once at start-up, before the terminal is set up (so the
+// curses library finds the handlers in place and adds none of its own);
+// remove at the end, or never.  Main thread only, except for the handlers.
+#pragma once
+
+#include <cstddef>
+#include <string>
+
+namespace platform {
+
+bool install_signal_handlers(std::string& error);
+void remove_signal_handlers();
+
+// The self-pipe's read end (non-blocking), or -1 when not installed.
+int signal_fd();
+
+struct SignalEvents {
+  bool resized = false;  // SIGWINCH came
+  int terminate = 0;     // SIGINT, SIGTERM or SIGHUP, or 0
+};
+// Empties the pipe and says what came since the last call.  The termination
+// signal stays recorded: termination_requested() keeps answering true.
+SignalEvents take_signal_events();
+
+// The signal that asked the program to end, or 0.
+int termination_signal();
+
+// What the crash handler writes to the terminal after restoring its modes
+// (show the cursor, leave the alternate screen, plain attributes).  Copied
+// into a fixed buffer (at most 255 bytes kept); fd -1 writes nothing.
+void set_crash_reset(int fd, const char* bytes, std::size_t n);
+
+// Sequences that work on the terminals in use, for when terminfo has none.
+extern const char kDefaultResetSequence[];
+
+}  // namespace platform
