@@ -1,0 +1,173 @@
+// Taking the terminal over and giving it back.
+#include "platform/terminal.h"
+
+#include <langinfo.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <clocale>
+#include <cstring>
+
+#include "platform/crash_restore.h"
+#include "platform/signals.h"
+#include "platform/terminal_curses.h"
+#include "platform/terminal_type.h"
+
+namespace platform {
+
+namespace {
+
+// A terminfo string without its padding ("$<5>"), which only curses' own
+// output routine understands.
+void append_capability(std::string& out, const char* name) {
+  const char* s = tigetstr(name);
+  if (s == nullptr || s == reinterpret_cast<const char*>(-1)) return;
+  for (; *s; ++s) {
+    if (s[0] == '$' && s[1] == '<') {
+      const char* end = std::strchr(s, '>');
+      if (end) {
+        s = end;
+        continue;
+      }
+    }
+    out += *s;
+  }
+}
+
+// The glyphs go out as UTF-8 and typed UTF-8 comes in, whatever the
+// environment's locale.  Only the character type is set: numbers keep the
+// C locale's decimal point.
+void use_utf8_ctype() {
+  std::setlocale(LC_CTYPE, "");
+  const char* codeset = nl_langinfo(CODESET);
+  if (codeset && std::strcmp(codeset, "UTF-8") == 0) return;
+  std::setlocale(LC_CTYPE, "C.UTF-8");
+}
+
+}  // namespace
+
+Terminal::~Terminal() { close(); }
+
+bool Terminal::open(const Options& opt, std::string& error) {
+  if (screen_) return true;
+  opt_ = opt;
+  decoder_ = KeyDecoder(opt.esc_delay_ms);
+  if (!isatty(opt.in_fd) || !isatty(opt.out_fd)) {
+    error = "standard input and output must be a terminal";
+    return false;
+  }
+  if (tcgetattr(opt.in_fd, &saved_modes_) != 0) {
+    error = std::string("cannot read the terminal settings: ") + std::strerror(errno);
+    return false;
+  }
+  saved_valid_ = true;
+  use_utf8_ctype();
+
+  // curses gets descriptors of its own, so that closing its streams at the
+  // end leaves the program's stdin and stdout open.
+  const int out = dup(opt.out_fd);
+  const int in = dup(opt.in_fd);
+  out_ = out >= 0 ? fdopen(out, "w") : nullptr;
+  in_ = in >= 0 ? fdopen(in, "r") : nullptr;
+  if (!out_ || !in_) {
+    error = std::string("cannot open the terminal: ") + std::strerror(errno);
+    if (out_) std::fclose(out_); else if (out >= 0) ::close(out);
+    if (in_) std::fclose(in_); else if (in >= 0) ::close(in);
+    out_ = in_ = nullptr;
+    return false;
+  }
+  std::string problem = terminal_type_problem(opt.term, opt.out_fd);
+  screen_ = problem.empty() ? newterm(opt.term, out_, in_) : nullptr;
+  if (!screen_) {
+    error = problem.empty() ? "curses cannot start on this terminal" : problem;
+    std::fclose(out_);
+    std::fclose(in_);
+    out_ = in_ = nullptr;
+    return false;
+  }
+  set_term(screen_);
+  // From here on a crash puts the terminal back as it was found.
+  crash_restore_add(opt.in_fd, saved_modes_);
+
+  raw();
+  noecho();
+  nonl();
+  intrflush(stdscr, FALSE);
+  // Application keypad mode: the keypad then reports its keys distinctly
+  // (ESC O p ...), which the menus' keypad digits need.  curses' own key
+  // translation is not used; the bytes are decoded here.
+  keypad(stdscr, TRUE);
+  meta(stdscr, TRUE);
+  scrollok(stdscr, FALSE);
+  leaveok(stdscr, FALSE);
+  // No half-drawn screens: curses would stop an update as soon as a key is
+  // typed, and the rest would wait until the next one.
+  typeahead(-1);
+  setup_colours();
+
+  std::string reset;
+  append_capability(reset, "sgr0");
+  append_capability(reset, "cnorm");
+  append_capability(reset, "rmkx");
+  append_capability(reset, "rmcup");
+  if (reset.empty()) reset = kDefaultResetSequence;
+  reset += "\r\n";
+  set_crash_reset(opt.out_fd, reset.data(), reset.size());
+
+  cols_ = COLS;
+  rows_ = LINES;
+  too_small_ = cols_ < kCols || rows_ < kRows;
+  shown_valid_ = false;
+  have_cells_ = false;
+  caret_visible_ = -1;
+  suspended_ = false;
+  bytes_.clear();
+  keys_.clear();
+  if (too_small_) show_small_notice();
+  return true;
+}
+
+void Terminal::close() {
+  if (!screen_) return;
+  set_term(screen_);
+  if (!suspended_) {
+    curs_set(1);
+    keypad(stdscr, FALSE);
+    endwin();
+  }
+  delscreen(screen_);
+  screen_ = nullptr;
+  std::fclose(out_);
+  std::fclose(in_);
+  out_ = in_ = nullptr;
+  if (saved_valid_) tcsetattr(opt_.in_fd, TCSANOW, &saved_modes_);
+  set_crash_reset(-1, nullptr, 0);
+  crash_restore_remove(opt_.in_fd);
+  suspended_ = false;
+}
+
+void Terminal::beep() {
+  if (!screen_ || suspended_) return;
+  set_term(screen_);
+  ::beep();
+}
+
+void Terminal::suspend() {
+  if (!screen_ || suspended_) return;
+  set_term(screen_);
+  def_prog_mode();
+  endwin();
+  suspended_ = true;
+}
+
+void Terminal::resume() {
+  if (!screen_ || !suspended_) return;
+  set_term(screen_);
+  suspended_ = false;
+  reset_prog_mode();
+  // The child may have left anything on the screen, at any size.
+  check_size();
+  on_resize();
+}
+
+}  // namespace platform

@@ -1,0 +1,129 @@
+// The user's terminal as display and keyboard, through ncursesw.
+//
+// Output: the last cell screen shown is kept, and present() writes only the
+// cells that differ from it, each CP850 byte as its Unicode glyph (a control
+// byte from the printer is drawn, never sent) and each attribute as a colour
+// pair: 16 foregrounds on 8 backgrounds, the bright foregrounds as bold
+// where the terminal has only 8 colours.  The screen is drawn in the
+// top-left 80 x 25 cells; a smaller terminal shows a notice instead and
+// present() waits, ignoring keys, until it is made large enough.  A resize
+// repaints everything.
+//
+// Input: the terminal is in raw mode and its bytes are read with poll() and
+// decoded by KeyDecoder (curses' own key translation is not used: it would
+// hide the sequences the decoder needs).  Keys wait in a queue, so that
+// key_waiting() can look without taking.  The waits also poll the signal
+// pipe (signals.h): a resize repaints, a termination signal ends the
+// program through exit_process(128 + signal).
+//
+// Main thread only.  One Terminal is open at a time (curses keeps one
+// current screen).
+#pragma once
+
+#include <termios.h>
+
+#include <cstdio>
+#include <deque>
+#include <string>
+
+#include "platform/key_decoder.h"
+#include "platform/platform.h"
+
+struct screen;  // curses' SCREEN
+
+namespace platform {
+
+class Terminal : public Display, public Keyboard {
+ public:
+  struct Options {
+    int in_fd = 0;
+    int out_fd = 1;
+    const char* term = nullptr;  // terminfo name; null: $TERM
+    int esc_delay_ms = kDefaultEscDelayMs;
+    int signal_fd = -1;  // the self-pipe to poll beside the keys; -1: none
+  };
+
+  Terminal() = default;
+  ~Terminal() override;
+  Terminal(const Terminal&) = delete;
+  Terminal& operator=(const Terminal&) = delete;
+
+  // Takes over the terminal: saves its modes (also for the crash handler),
+  // enters raw mode and the alternate screen.  False with `error` set when
+  // the terminal cannot be used.
+  bool open(const Options& opt, std::string& error);
+  // Gives the terminal back as it was found.  Safe to call twice.
+  void close();
+  bool is_open() const { return screen_ != nullptr; }
+
+  // Display
+  void present(const CellScreen& cells, int col, int row) override;
+  void beep() override;
+  void suspend() override;
+  void resume() override;
+
+  // Keyboard
+  int read_key(int timeout_ms) override;
+  bool key_waiting() override;
+  bool wait_key(int timeout_ms) override;
+
+  // The notice shown while the terminal is too small (ASCII, one line each).
+  static std::string small_notice(int cols, int rows);
+
+ private:
+  class FdSource : public ByteSource {
+   public:
+    explicit FdSource(Terminal& t) : t_(t) {}
+
+   protected:
+    int read_byte(int timeout_ms) override;
+
+   private:
+    Terminal& t_;
+  };
+
+  // terminal_draw.cpp
+  void setup_colours();
+  void draw(bool everything);
+  void draw_cell(int index);
+  void place_caret();
+  void show_small_notice();
+  bool check_size();  // true when the size changed
+  void on_resize();
+  // terminal_input.cpp
+  // Waits for a key (for_key), or for the terminal to be large enough again
+  // (!for_key, keys ignored).  True when a key is queued.
+  bool wait_input(int timeout_ms, bool for_key);
+  void handle_signals();
+  bool read_input();  // false: the terminal is gone
+  void decode_buffered(bool keep);
+  [[noreturn]] void hang_up();
+
+  Options opt_;
+  struct screen* screen_ = nullptr;
+  std::FILE* out_ = nullptr;
+  std::FILE* in_ = nullptr;
+  bool saved_valid_ = false;
+  struct termios saved_modes_ {};  // as found at open
+
+  // What the user sees.
+  CellScreen cells_{};   // the last screen given to present()
+  CellScreen shown_{};   // what is on the terminal
+  bool shown_valid_ = false;
+  bool have_cells_ = false;
+  int caret_col_ = 0, caret_row_ = 0;
+  int cols_ = 0, rows_ = 0;
+  bool too_small_ = false;
+  int caret_visible_ = -1;
+  bool colour16_ = false;
+  bool colour8_ = false;
+  bool suspended_ = false;
+
+  // What the user typed.
+  KeyDecoder decoder_{};
+  FdSource source_{*this};
+  std::deque<unsigned char> bytes_;
+  std::deque<int> keys_;
+};
+
+}  // namespace platform

@@ -1,0 +1,383 @@
+// The terminal backend on a pty of the test's own: what it writes for a
+// cell screen, and the keys it reads back.
+#include "platform/terminal.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <pty.h>
+#include <signal.h>
+#include <sys/ioctl.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <mutex>
+#include <string>
+#include <thread>
+
+#include "platform/cp850.h"
+#include "platform/keys.h"
+#include "platform/signals.h"
+
+namespace {
+
+using platform::Cell;
+using platform::CellScreen;
+using platform::Terminal;
+
+// A pty whose master side is read all the time (a full pty buffer would
+// stop the terminal's writes), keeping everything the terminal wrote.
+class Pty {
+ public:
+  Pty(int cols, int rows) {
+    struct winsize ws {};
+    ws.ws_col = static_cast<unsigned short>(cols);
+    ws.ws_row = static_cast<unsigned short>(rows);
+    if (openpty(&master_, &slave_, nullptr, nullptr, &ws) != 0) return;
+    reader_ = std::thread([this] { read_loop(); });
+  }
+  ~Pty() {
+    stop_ = true;
+    if (reader_.joinable()) reader_.join();
+    if (slave_ >= 0) close(slave_);
+    if (master_ >= 0) close(master_);
+  }
+  bool ok() const { return master_ >= 0; }
+  int slave() const { return slave_; }
+
+  void resize(int cols, int rows) {
+    struct winsize ws {};
+    ws.ws_col = static_cast<unsigned short>(cols);
+    ws.ws_row = static_cast<unsigned short>(rows);
+    ioctl(master_, TIOCSWINSZ, &ws);
+  }
+  void type(const std::string& bytes) {
+    [[maybe_unused]] const ssize_t n = write(master_, bytes.data(), bytes.size());
+  }
+  // Everything written since the last call.  The terminal's writes are done
+  // when present() returns; the reader is given a moment to take them in.
+  std::string take() {
+    settle();
+    std::lock_guard<std::mutex> lock(mu_);
+    std::string out;
+    out.swap(out_);
+    return out;
+  }
+
+ private:
+  void settle() {
+    // Wait until the reader has gone a while without new bytes.
+    size_t last = static_cast<size_t>(-1);
+    for (int i = 0; i < 200; ++i) {
+      {
+        std::lock_guard<std::mutex> lock(mu_);
+        if (out_.size() == last) return;
+        last = out_.size();
+      }
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+  }
+  void read_loop() {
+    char buf[4096];
+    while (!stop_) {
+      pollfd p{master_, POLLIN, 0};
+      if (poll(&p, 1, 10) <= 0) continue;
+      const ssize_t n = read(master_, buf, sizeof buf);
+      if (n <= 0) continue;
+      std::lock_guard<std::mutex> lock(mu_);
+      out_.append(buf, static_cast<size_t>(n));
+    }
+  }
+
+  int master_ = -1, slave_ = -1;
+  std::thread reader_;
+  std::atomic<bool> stop_{false};
+  std::mutex mu_;
+  std::string out_;
+};
+
+CellScreen blank_screen() {
+  CellScreen s;
+  s.fill(Cell{' ', 0x07});
+  return s;
+}
+
+void put_text(CellScreen& s, int col, int row, const std::string& cp850_text, uint8_t attr = 0x07) {
+  for (size_t i = 0; i < cp850_text.size(); ++i)
+    s[static_cast<size_t>(row * platform::kCols + col) + i] = Cell{static_cast<uint8_t>(cp850_text[i]), attr};
+}
+
+size_t count(const std::string& hay, const std::string& needle) {
+  size_t n = 0;
+  for (size_t p = hay.find(needle); p != std::string::npos; p = hay.find(needle, p + needle.size())) ++n;
+  return n;
+}
+
+// The parameter lists of every SGR sequence (ESC [ ... m) in the output.
+std::vector<std::string> sgr_params(const std::string& out) {
+  std::vector<std::string> v;
+  for (size_t p = out.find("\x1b["); p != std::string::npos; p = out.find("\x1b[", p + 2)) {
+    size_t q = p + 2;
+    while (q < out.size() && ((out[q] >= '0' && out[q] <= '9') || out[q] == ';')) ++q;
+    if (q < out.size() && out[q] == 'm') v.push_back(out.substr(p + 2, q - p - 2));
+  }
+  return v;
+}
+
+bool has_sgr_code(const std::string& out, const std::string& code) {
+  for (const auto& params : sgr_params(out)) {
+    size_t start = 0;
+    for (;;) {
+      const size_t end = params.find(';', start);
+      if (params.substr(start, end - start) == code) return true;
+      if (end == std::string::npos) break;
+      start = end + 1;
+    }
+  }
+  return false;
+}
+
+class TerminalOnPty : public testing::Test {
+ protected:
+  void open_terminal(const char* term, int signal_fd = -1) {
+    ASSERT_TRUE(pty_.ok());
+    tcgetattr(pty_.slave(), &before_);
+    Terminal::Options opt;
+    opt.in_fd = opt.out_fd = pty_.slave();
+    opt.term = term;
+    opt.esc_delay_ms = 10;
+    opt.signal_fd = signal_fd;
+    std::string error;
+    ASSERT_TRUE(term_.open(opt, error)) << error;
+    pty_.take();
+  }
+
+  Pty pty_{80, 25};
+  Terminal term_;
+  struct termios before_ {};
+};
+
+TEST_F(TerminalOnPty, DrawsEachByteAsItsGlyph) {
+  open_terminal("xterm-256color");
+  CellScreen s = blank_screen();
+  // Box drawing, an accented letter, and control bytes that must show as
+  // their DOS glyphs (ESC and BEL among them) instead of acting.
+  put_text(s, 0, 0, "\xDA\xC4\xBF");
+  put_text(s, 0, 1, "\x87\xC6");
+  put_text(s, 0, 2, "\x07x\x0Ex\x0Fx\x7Fx");
+  for (int i = 0; i < 40; ++i) put_text(s, i * 2, 3, "\x1B" "x");
+  term_.present(s, 0, 0);
+  const std::string out = pty_.take();
+  EXPECT_NE(out.find(cp850::to_utf8("\xDA\xC4\xBF")), std::string::npos);
+  EXPECT_NE(out.find(cp850::to_utf8("\x87\xC6")), std::string::npos);
+  EXPECT_NE(out.find(cp850::to_utf8("\x07x\x0Ex\x0Fx\x7Fx")), std::string::npos);
+  EXPECT_EQ(count(out, cp850::to_utf8("\x1B" "x")), 40u);
+  // No bell, no character-set shifts: nothing from the cells acted as control.
+  EXPECT_EQ(out.find('\x07'), std::string::npos);
+  EXPECT_EQ(out.find('\x0E'), std::string::npos);
+  EXPECT_EQ(out.find('\x0F'), std::string::npos);
+}
+
+TEST_F(TerminalOnPty, WritesOnlyWhatChanged) {
+  open_terminal("xterm-256color");
+  CellScreen s = blank_screen();
+  for (int row = 0; row < platform::kRows; ++row) put_text(s, 0, row, std::string(80, '\xB1'), 0x3F);
+  term_.present(s, 0, 0);
+  const std::string first = pty_.take();
+  EXPECT_GT(first.size(), 2000u);
+
+  term_.present(s, 0, 0);
+  EXPECT_EQ(pty_.take(), "");
+
+  put_text(s, 40, 12, "Z", 0x3F);
+  term_.present(s, 0, 0);
+  const std::string one = pty_.take();
+  EXPECT_NE(one.find('Z'), std::string::npos);
+  EXPECT_LT(one.size(), 64u) << "one changed cell";
+}
+
+struct ColourCase {
+  const char* term;
+  // SGR codes that must appear for bright white on magenta.
+  std::vector<std::string> codes;
+};
+
+class TerminalColours : public TerminalOnPty, public testing::WithParamInterface<ColourCase> {};
+
+TEST_P(TerminalColours, BrightForegroundOnBackground) {
+  open_terminal(GetParam().term);
+  CellScreen s = blank_screen();
+  put_text(s, 10, 10, "BAR", 0x5F);  // white (15) on magenta (5)
+  term_.present(s, 0, 0);
+  const std::string out = pty_.take();
+  for (const auto& code : GetParam().codes) EXPECT_TRUE(has_sgr_code(out, code)) << code << " in " << GetParam().term;
+}
+
+INSTANTIATE_TEST_SUITE_P(Terms, TerminalColours,
+                         testing::Values(ColourCase{"xterm-256color", {"97", "45"}},
+                                         ColourCase{"xterm", {"1", "37", "45"}}),
+                         [](const auto& info) {
+                           std::string n = info.param.term;
+                           for (char& c : n)
+                             if (c == '-') c = '_';
+                           return n;
+                         });
+
+TEST_F(TerminalOnPty, KeysAreDecodedAndWaitWithoutBeingTaken) {
+  open_terminal("xterm-256color");
+  EXPECT_FALSE(term_.key_waiting());
+  EXPECT_EQ(term_.read_key(20), platform::Keyboard::kTimeout);
+
+  pty_.type("\x1b[B");
+  EXPECT_TRUE(term_.wait_key(2000));
+  EXPECT_TRUE(term_.key_waiting());  // looking does not take it
+  EXPECT_EQ(term_.read_key(0), keys::kDown);
+
+  pty_.type("a\xc3\xa7\r");
+  EXPECT_EQ(term_.read_key(2000), 0x1E61);
+  EXPECT_EQ(term_.read_key(2000), 0x87);
+  EXPECT_EQ(term_.read_key(2000), keys::kEnter);
+
+  pty_.type("\x1b");  // alone: ESC once the delay has passed
+  EXPECT_EQ(term_.read_key(2000), keys::kEsc);
+  EXPECT_FALSE(term_.key_waiting());
+}
+
+TEST_F(TerminalOnPty, UnknownSequenceLeavesNoKeys) {
+  open_terminal("xterm-256color");
+  pty_.type("\x1b[?62;1;6c");
+  EXPECT_FALSE(term_.wait_key(100));
+  pty_.type("x");
+  EXPECT_EQ(term_.read_key(2000), 0x2D78);
+}
+
+TEST_F(TerminalOnPty, SuspendGivesTheScreenBackAndResumeRepaints) {
+  open_terminal("xterm-256color");
+  CellScreen s = blank_screen();
+  put_text(s, 5, 5, "MENU");
+  term_.present(s, 0, 0);
+  pty_.take();
+
+  term_.suspend();
+  const std::string left = pty_.take();
+  EXPECT_NE(left.find("\x1b[?1049l"), std::string::npos) << "leaves the alternate screen";
+  struct termios during {};
+  tcgetattr(pty_.slave(), &during);
+  EXPECT_TRUE(during.c_lflag & ICANON) << "the child gets a cooked terminal";
+
+  term_.resume();
+  const std::string back = pty_.take();
+  EXPECT_NE(back.find("\x1b[?1049h"), std::string::npos);
+  EXPECT_NE(back.find("MENU"), std::string::npos) << "everything drawn again";
+}
+
+TEST_F(TerminalOnPty, CloseRestoresTheModesFound) {
+  open_terminal("xterm-256color");
+  struct termios raw {};
+  tcgetattr(pty_.slave(), &raw);
+  EXPECT_FALSE(raw.c_lflag & (ICANON | ECHO));
+  term_.close();
+  struct termios after {};
+  tcgetattr(pty_.slave(), &after);
+  EXPECT_EQ(after.c_lflag, before_.c_lflag);
+  EXPECT_EQ(after.c_iflag, before_.c_iflag);
+  EXPECT_EQ(after.c_oflag, before_.c_oflag);
+  EXPECT_FALSE(term_.is_open());
+  term_.close();  // twice is harmless
+}
+
+TEST(TerminalOpen, RefusesWhatIsNotATerminal) {
+  int fds[2];
+  ASSERT_EQ(pipe(fds), 0);
+  Terminal t;
+  Terminal::Options opt;
+  opt.in_fd = fds[0];
+  opt.out_fd = fds[1];
+  std::string error;
+  EXPECT_FALSE(t.open(opt, error));
+  EXPECT_NE(error.find("terminal"), std::string::npos);
+  close(fds[0]);
+  close(fds[1]);
+}
+
+TEST(TerminalOpen, RefusesTerminalTypesItCannotDrive) {
+  for (const char* type : {"no-such-terminal-type", "dumb"}) {
+    Pty pty(80, 25);
+    ASSERT_TRUE(pty.ok());
+    Terminal t;
+    Terminal::Options opt;
+    opt.in_fd = opt.out_fd = pty.slave();
+    opt.term = type;
+    std::string error;
+    EXPECT_FALSE(t.open(opt, error)) << type;
+    EXPECT_NE(error.find(type), std::string::npos) << error;
+    struct termios after {};
+    tcgetattr(pty.slave(), &after);
+    EXPECT_TRUE(after.c_lflag & ICANON) << "left as found";
+  }
+}
+
+// Resizing goes through SIGWINCH and the signal pipe, as in a real run.
+class TerminalResize : public TerminalOnPty {
+ protected:
+  void SetUp() override {
+    std::string error;
+    ASSERT_TRUE(platform::install_signal_handlers(error)) << error;
+    open_terminal("xterm-256color", platform::signal_fd());
+    screen_ = blank_screen();
+    put_text(screen_, 9, 6, "[ 0 ] - Configura Porta");
+    term_.present(screen_, 0, 0);
+    pty_.take();
+  }
+  void TearDown() override {
+    term_.close();
+    platform::remove_signal_handlers();
+  }
+  void resize(int cols, int rows) {
+    pty_.resize(cols, rows);
+    raise(SIGWINCH);  // the pty is not the test's controlling terminal
+  }
+  CellScreen screen_;
+};
+
+TEST_F(TerminalResize, TooSmallShowsTheNoticeAndIgnoresKeys) {
+  resize(60, 20);
+  pty_.type("x");
+  EXPECT_FALSE(term_.wait_key(300)) << "keys are ignored while the screen does not fit";
+  const std::string notice = pty_.take();
+  EXPECT_NE(notice.find("80 x 25"), std::string::npos) << notice;
+
+  resize(80, 25);
+  EXPECT_FALSE(term_.wait_key(100));
+  EXPECT_NE(pty_.take().find("[ 0 ] - Configura Porta"), std::string::npos) << "repainted";
+  pty_.type("y");
+  EXPECT_EQ(term_.read_key(2000), 0x1579);
+}
+
+TEST_F(TerminalResize, GrowingRepaintsEverything) {
+  resize(100, 30);
+  EXPECT_FALSE(term_.wait_key(100));
+  EXPECT_NE(pty_.take().find("[ 0 ] - Configura Porta"), std::string::npos);
+}
+
+TEST_F(TerminalResize, PresentWaitsUntilTheScreenFits) {
+  resize(60, 20);
+  EXPECT_FALSE(term_.wait_key(100));
+  pty_.take();
+  std::atomic<bool> grown{false};
+  std::thread user([&] {
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    grown = true;
+    pty_.resize(80, 25);
+    kill(getpid(), SIGWINCH);
+  });
+  put_text(screen_, 9, 7, "[ 1 ] - Inicializa Maquina");
+  term_.present(screen_, 0, 0);  // returns only once there is room
+  EXPECT_TRUE(grown);
+  user.join();
+  EXPECT_NE(pty_.take().find("[ 1 ] - Inicializa Maquina"), std::string::npos);
+}
+
+}  // namespace
