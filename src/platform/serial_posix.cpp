@@ -1,0 +1,276 @@
+// The termios serial device: the opening sequence, the reader thread that
+// plays the part of the receive interrupt, the modem lines and the close
+// that never waits on the kernel.
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/file.h>
+#include <sys/ioctl.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <mutex>
+#include <thread>
+
+#include "platform/crash_restore.h"
+#include "platform/serial_device.h"
+
+namespace platform {
+
+namespace {
+
+SerialFault fault_of_open_errno(int e) {
+  switch (e) {
+    case ENOENT:
+    case ENXIO:
+    case ENODEV:
+    case ENOTDIR: return SerialFault::no_device;
+    case EACCES:
+    case EPERM:
+    case EROFS: return SerialFault::no_permission;
+    case EBUSY: return SerialFault::busy;
+    case ENOTTY: return SerialFault::not_a_tty;
+    default: return SerialFault::other;
+  }
+}
+
+void fail(SerialError& error, SerialFault fault, int e) {
+  error.fault = fault;
+  error.err = e;
+  error.detail = e ? std::strerror(e) : "";
+}
+
+// The line the printer expects: 9600 baud, 8 data bits, no parity, one
+// stop bit, raw, the receiver on and modem control ignored, with neither
+// software nor hardware flow control (RTS is driven by the link itself).
+struct termios line_settings(const struct termios& found) {
+  struct termios t = found;
+  cfmakeraw(&t);
+  t.c_cflag &= ~(CSIZE | PARENB | CSTOPB | CRTSCTS | HUPCL);
+  t.c_cflag |= CS8 | CLOCAL | CREAD;
+  t.c_iflag &= ~(IXON | IXOFF | IXANY | INPCK | ISTRIP);
+  t.c_cc[VMIN] = 1;
+  t.c_cc[VTIME] = 0;
+  cfsetispeed(&t, B9600);
+  cfsetospeed(&t, B9600);
+  return t;
+}
+
+// Whether the driver kept what matters of `want` (drivers may round or
+// ignore bits they do not support; these must stick).
+bool settings_hold(const struct termios& want, const struct termios& got) {
+  constexpr tcflag_t kCflag = CSIZE | PARENB | CSTOPB | CRTSCTS | CLOCAL | CREAD;
+  constexpr tcflag_t kIflag = IXON | IXOFF | ICRNL | INLCR | IGNCR | ISTRIP;
+  constexpr tcflag_t kLflag = ICANON | ECHO | ISIG | IEXTEN;
+  return (want.c_cflag & kCflag) == (got.c_cflag & kCflag) &&
+         (want.c_iflag & kIflag) == (got.c_iflag & kIflag) &&
+         (want.c_lflag & kLflag) == (got.c_lflag & kLflag) && (got.c_oflag & OPOST) == 0 &&
+         cfgetispeed(&got) == B9600 && cfgetospeed(&got) == B9600;
+}
+
+// A pty answers the modem ioctls with ENOTTY (and some adapters with
+// EINVAL): the link keeps the lines' logical state, so failures are not
+// errors here.
+void modem_lines(int fd, int bits, bool on) { ioctl(fd, on ? TIOCMBIS : TIOCMBIC, &bits); }
+
+class PosixSerial final : public SerialDevice {
+ public:
+  ~PosixSerial() override { close(); }
+
+  bool open(const std::string& path, SerialSink& sink, SerialError& error) override;
+  void close() override;
+  bool is_open() const override { return open_.load(); }
+  int write(const uint8_t* data, size_t n, unsigned timeout_ms) override;
+  void set_rts(bool on) override { modem(TIOCM_RTS, on); }
+  void set_dtr(bool on) override { modem(TIOCM_DTR, on); }
+
+ private:
+  void modem(int bits, bool on) {
+    std::lock_guard<std::mutex> g(fd_mu_);
+    if (fd_ >= 0) modem_lines(fd_, bits, on);
+  }
+  void reader_loop();
+  void vanish();
+
+  // fd_mu_ guards fd_ between the main thread (writes, modem lines, close)
+  // and the reader thread, which closes the device when it vanishes.  The
+  // reader reads fd_ without it: only the reader closes it while running,
+  // and close() joins the reader before touching it.
+  std::mutex fd_mu_;
+  int fd_ = -1;
+  std::atomic<bool> open_{false};
+  struct termios saved_{};
+  int wake_[2] = {-1, -1};
+  std::atomic<bool> stop_{false};
+  SerialSink* sink_ = nullptr;
+  std::thread reader_;
+};
+
+bool PosixSerial::open(const std::string& path, SerialSink& sink, SerialError& error) {
+  close();
+  error = SerialError{};
+  if (path.empty()) {
+    fail(error, SerialFault::absent, 0);
+    return false;
+  }
+  const int fd = ::open(path.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) {
+    const int e = errno;
+    fail(error, fault_of_open_errno(e), e);
+    return false;
+  }
+  auto refuse = [&](SerialFault fault, int e) {
+    ::close(fd);
+    fail(error, fault, e);
+    return false;
+  };
+  if (!isatty(fd)) return refuse(SerialFault::not_a_tty, ENOTTY);
+  // The advisory lock is what other serial programs take; TIOCEXCL then
+  // keeps even those that do not lock from opening the port behind us.
+  if (flock(fd, LOCK_EX | LOCK_NB) < 0) {
+    const int e = errno;
+    return refuse(e == EWOULDBLOCK ? SerialFault::busy : SerialFault::other, e);
+  }
+  ioctl(fd, TIOCEXCL);
+  auto refuse_excl = [&](SerialFault fault, int e) {
+    ioctl(fd, TIOCNXCL);
+    return refuse(fault, e);
+  };
+
+  struct termios found {};
+  if (tcgetattr(fd, &found) < 0) return refuse_excl(SerialFault::not_a_tty, errno);
+  const struct termios want = line_settings(found);
+  if (tcsetattr(fd, TCSANOW, &want) < 0) return refuse_excl(SerialFault::bad_settings, errno);
+  struct termios got {};
+  if (tcgetattr(fd, &got) < 0 || !settings_hold(want, got)) {
+    tcsetattr(fd, TCSANOW, &found);
+    return refuse_excl(SerialFault::bad_settings, 0);
+  }
+  // Some drivers drop the modem lines when the settings change, so they
+  // are raised after the last tcsetattr.
+  modem_lines(fd, TIOCM_DTR | TIOCM_RTS, true);
+
+  if (pipe2(wake_, O_CLOEXEC | O_NONBLOCK) < 0) {
+    const int e = errno;
+    tcsetattr(fd, TCSANOW, &found);
+    return refuse_excl(SerialFault::other, e);
+  }
+  saved_ = found;
+  crash_restore_add(fd, saved_);
+  {
+    std::lock_guard<std::mutex> g(fd_mu_);
+    fd_ = fd;
+  }
+  sink_ = &sink;
+  stop_ = false;
+  open_ = true;
+  reader_ = std::thread([this] { reader_loop(); });
+  return true;
+}
+
+void PosixSerial::close() {
+  if (reader_.joinable()) {
+    stop_ = true;
+    const char b = 1;
+    [[maybe_unused]] ssize_t w = ::write(wake_[1], &b, 1);
+    sink_->wake_reader();
+    reader_.join();
+  }
+  {
+    std::lock_guard<std::mutex> g(fd_mu_);
+    if (fd_ >= 0) {
+      // Output still queued is thrown away first: restoring the settings
+      // or closing must not wait for a printer that holds the line.
+      tcflush(fd_, TCIOFLUSH);
+      tcsetattr(fd_, TCSANOW, &saved_);
+      crash_restore_remove(fd_);
+      ioctl(fd_, TIOCNXCL);
+      ::close(fd_);
+      fd_ = -1;
+    }
+  }
+  open_ = false;
+  for (int& p : wake_) {
+    if (p >= 0) ::close(p);
+    p = -1;
+  }
+}
+
+int PosixSerial::write(const uint8_t* data, size_t n, unsigned timeout_ms) {
+  std::lock_guard<std::mutex> g(fd_mu_);
+  if (fd_ < 0) return kGone;
+  struct pollfd p {fd_, POLLOUT, 0};
+  const int r = poll(&p, 1, static_cast<int>(timeout_ms));
+  if (r < 0) return errno == EINTR ? 0 : kGone;
+  if (r == 0) return 0;
+  if (p.revents & (POLLHUP | POLLERR | POLLNVAL)) return kGone;
+  const ssize_t w = ::write(fd_, data, n);
+  if (w > 0) return static_cast<int>(w);
+  if (w < 0 && (errno == EAGAIN || errno == EINTR)) return 0;
+  return kGone;
+}
+
+// The device went away (a USB adapter pulled, the far end of a pty
+// closed).  It is closed at once, so that the adapter can come back under
+// the same name; the settings cannot be restored on a dead device.  The
+// reader never exits the program and never touches the screen: it only
+// tells the link.
+void PosixSerial::vanish() {
+  {
+    std::lock_guard<std::mutex> g(fd_mu_);
+    if (fd_ >= 0) {
+      crash_restore_remove(fd_);
+      ::close(fd_);
+      fd_ = -1;
+    }
+  }
+  open_ = false;
+  sink_->gone();
+}
+
+void PosixSerial::reader_loop() {
+  uint8_t buf[4096];
+  const int fd = fd_;
+  for (;;) {
+    // Never read more than the ring can take: when it is full the bytes
+    // stay in the kernel (and the printer sees RTS low) until there is room.
+    const size_t room = sink_->wait_room(stop_);
+    if (stop_ || room == 0) return;
+    struct pollfd p[2] = {{fd, POLLIN, 0}, {wake_[0], POLLIN, 0}};
+    if (poll(p, 2, -1) < 0) {
+      if (errno == EINTR) continue;
+      vanish();
+      return;
+    }
+    if (p[1].revents) {
+      uint8_t drain[16];
+      while (::read(wake_[0], drain, sizeof drain) > 0) {
+      }
+      if (stop_) return;
+      continue;
+    }
+    if (p[0].revents & POLLIN) {
+      const ssize_t n = ::read(fd, buf, std::min(room, sizeof buf));
+      if (n > 0) {
+        sink_->deliver(buf, static_cast<size_t>(n));
+        continue;
+      }
+      if (n < 0 && (errno == EAGAIN || errno == EINTR)) continue;
+      // A read of 0 bytes on a tty, or EIO: the device has hung up.
+      vanish();
+      return;
+    }
+    if (p[0].revents & (POLLHUP | POLLERR | POLLNVAL)) {
+      vanish();
+      return;
+    }
+  }
+}
+
+}  // namespace
+
+std::unique_ptr<SerialDevice> make_posix_serial() { return std::make_unique<PosixSerial>(); }
+
+}  // namespace platform
