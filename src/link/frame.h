@@ -12,11 +12,11 @@ namespace comm {
 
 // 0: older protocol (ESC lead byte); non-zero: new protocol (FS, with a
 // 16-bit return code after the status bytes).
-extern uint8_t protocolFull;
+extern uint8_t& protocolFull;
 // First reply byte of the last command (ACK 0x06, NAK 0x15).
-extern uint8_t Answ;
+extern uint8_t& Answ;
 // Ring read position when the last frame had been sent (for the dump).
-extern uint16_t old_ptr_rx;
+extern uint16_t& old_ptr_rx;
 
 constexpr int kFiscalErrorCount = 192;
 extern const char* const FiscalErrors[kFiscalErrorCount];

@@ -4,6 +4,9 @@
 //
 // Threading: one reader thread per open port appends to the ring under the
 // link's mutex; everything else runs on the main thread.
+//
+// The globals below are references into the one link object (link/link.h),
+// so that a test can give the whole link a fresh state.
 #pragma once
 
 #include <cstdint>
@@ -18,11 +21,11 @@ constexpr int kOutSize = 1025;     // bufout; batches of 1024
 struct comm_obj {
   std::string path;
 };
-extern comm_obj com_info[4];
-extern uint8_t which_com;
+extern comm_obj (&com_info)[4];
+extern uint8_t& which_com;
 
 // Set by the abort; cleared at the start of every send and by Status.
-extern uint8_t flgabort;
+extern uint8_t& flgabort;
 
 // Replaces the default path of COM1..COM4 (index 0..3) before init_com:
 // from --comN or ECF_COMN.
@@ -51,6 +54,10 @@ void sai2();
 bool send_raw_byte(uint8_t b);
 // Whether a received byte is waiting (tem_dado).
 bool tem_dado();
+// Unread bytes in the ring, and a wait (on the platform clock) until at
+// least n are there; false when ms passed first.
+unsigned pending();
+bool wait_pending(unsigned n, unsigned ms);
 
 // Read access for the dump and the tests.
 uint16_t ptr_ret();
@@ -61,7 +68,15 @@ uint16_t old_ptr_tx();
 bool rts_state();
 bool dtr_state();
 
-// --trace FILE: every frame sent and every byte received, appended.
+// --trace FILE: every frame sent and every byte received, appended, with
+// the time and direction, in hex and as characters.  An empty path stops
+// tracing.  False with `error` naming the file and the reason.
 bool set_trace_file(const std::string& path, std::string& error);
+
+// --list-ports: the serial devices one can give to --com1 (by-id and
+// by-path names with the device they point at, then ttyS*, ttyUSB*,
+// ttyACM*), one a line, found without opening any of them.
+void list_ports(std::string& out);
+void list_ports(std::string& out, const std::string& dev_root);
 
 }  // namespace comm

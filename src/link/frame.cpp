@@ -1,0 +1,128 @@
+// The command frame, the first reply byte and the status display.
+#include "link/frame.h"
+
+#include <cstring>
+
+#include "link/link.h"
+#include "link/serial.h"
+#include "platform/cp850.h"
+#include "shell/keyboard.h"
+#include "ui/console.h"
+#include "ui/newmenu.h"
+
+namespace comm {
+
+namespace {
+
+constexpr uint8_t STX = 0x02;
+constexpr uint8_t ACK = 0x06;
+constexpr uint8_t NAK = 0x15;
+constexpr uint8_t FS = 0x1C;
+
+struct BitText {
+  int byte;  // 1: ST1, 2: ST2
+  uint8_t mask;
+  const char* text;
+};
+
+// Listed under "Comando Não Executado", in this order.  ST2 bit 0 has no
+// text of its own.
+const BitText kErrorBits[] = {
+    {1, 0x20, "Erro no RTC\n\r"},
+    {1, 0x10, "Impressora em Erro\n\r"},
+    {1, 0x08, "Comando Invalido\n\r"},
+    {1, 0x04, "Comando Inexistente\n\r"},
+    {1, 0x02, "Cupom Fiscal Aberto\n\r"},
+    {1, 0x01, "Numero de Parametros Invalido\n\r"},
+    {2, 0x80, "Tipo do Parametro Invalido\n\r"},
+    {2, 0x40, "Memoria Fiscal Lotada\n\r"},
+    {2, 0x20, "Erro na RAM\n\r"},
+    {2, 0x10, "Aliquota Nao Programada\n\r"},
+    {2, 0x08, "Capacidade de Aliuqotas Esgotada\n\r"},
+    {2, 0x04, "Cancelamento Nao Permitido\n\r"},
+    {2, 0x02, "CGC/IE Nao Programados\n\r"},
+};
+
+}  // namespace
+
+void Transmite(char* Protocolo, uint8_t op, int16_t len) {
+  LinkState& s = link().s;
+  if (s.protocolFull) Protocolo[0] = static_cast<char>(FS);
+  // A negative explicit length would be read as a huge one.
+  const unsigned n = op == 0 ? static_cast<unsigned>(std::strlen(Protocolo))
+                             : static_cast<unsigned>(len < 0 ? 0 : len);
+  // A frame longer than one batch goes out in several; if the operator
+  // aborts one of them, the rest of the frame is not sent to the port the
+  // abort opened.
+  const unsigned aborts = s.aborts;
+  auto queue = [&](uint8_t b) {
+    if (s.aborts == aborts) poebufout(b);
+  };
+  uint16_t sum = 0;
+  queue(STX);
+  queue(static_cast<uint8_t>((n + 2) % 256));
+  queue(static_cast<uint8_t>((n + 2) / 256));
+  for (unsigned i = 0; i < n; ++i) {
+    const auto b = static_cast<uint8_t>(Protocolo[i]);
+    sum = static_cast<uint16_t>(sum + b);
+    queue(b);
+  }
+  queue(static_cast<uint8_t>(sum & 0xFF));
+  queue(static_cast<uint8_t>(sum >> 8));
+  if (s.aborts == aborts) send();
+  RTS(1);
+  s.old_ptr_rx = ptr_ret();
+  s.Answ = static_cast<uint8_t>(getdado(1000));
+}
+
+signed char Status(unsigned tout) {
+  LinkState& s = link().s;
+  if (s.Answ == ACK) {
+    RTS(1);
+    const unsigned st1 = getdado(tout);
+    const unsigned st2 = getdado(tout);
+    ui::CreateWindow(33, 2, 48, 6);
+    ui::cputs("    STATUS\r\n");
+    ui::cprintf("  ACK %1.2X %1.2X", st1, st2);
+    ui::CreateWindow(20, 8, 60, 20);
+    if (st1 & 0x80) ui::cputs("Fim de Papel\r\n");
+    if (st1 & 0x40) ui::cputs("        Pouco Papel\r\n");
+    if (st2 == 0 && !s.flgabort) {
+      ui::cputs("        Comando Executado\r\n");
+    } else if (s.flgabort) {
+      ui::cputs("        Comando Não Executado\r\n\r\n"_cp);
+      ui::cputs("        Comando Abortado");
+    } else {
+      ui::cputs("        Comando Não Executado\r\n\r\n"_cp);
+      for (const auto& e : kErrorBits)
+        if (((e.byte == 1 ? st1 : st2) & e.mask) != 0) ui::cputs(e.text);
+    }
+    // After an abort there is no return code to read: the reads give 0,
+    // which would name the aborted command "RETORNO_COMANDO_OK".
+    if (s.protocolFull && !s.flgabort) TrataRetornoDeErros();
+  } else if (s.Answ == NAK) {
+    ui::CreateWindow(30, 11, 50, 16);
+    ui::gotoxy(7, 1);
+    ui::cputs("STATUS");
+    ui::gotoxy(9, 3);
+    ui::cputs("NAK");
+  } else {
+    ui::MsgBox("Erro de Comunicacao");
+  }
+  const unsigned char key = shell::getch2();
+  s.flgabort = 0;
+  return static_cast<signed char>(key);
+}
+
+void TrataRetornoDeErros() {
+  const unsigned low = getdado(1000);
+  const unsigned high = getdado(1000);
+  const unsigned code = low + 256 * high;
+  if (code < kFiscalErrorCount)
+    ui::cputs(FiscalErrors[code]);
+  else
+    ui::cprintf("RETORNO_DESCONHECIDO (código %u)"_cp, code);
+  ui::cputs("\n");
+}
+
+}  // namespace comm

@@ -1,0 +1,88 @@
+// The link object and the receive side of the reader thread: the "receive
+// interrupt" appends to the ring under the lock and wakes the main thread.
+#include "link/link.h"
+
+#include <algorithm>
+
+#include "link/frame.h"
+#include "link/trace.h"
+#include "platform/platform.h"
+
+namespace comm {
+
+Link::Link() : device(platform::make_posix_serial()) {
+  for (int i = 0; i < 4; ++i) s.com_info[i].path = s.configured[i];
+}
+
+Link::~Link() {
+  if (device) device->close();
+}
+
+Link& link() {
+  static Link the_link;
+  return the_link;
+}
+
+// The system's globals, as names for fields of the one link.
+comm_obj (&com_info)[4] = link().s.com_info;
+uint8_t& which_com = link().s.which_com;
+uint8_t& flgabort = link().s.flgabort;
+uint8_t& protocolFull = link().s.protocolFull;
+uint8_t& Answ = link().s.Answ;
+uint16_t& old_ptr_rx = link().s.old_ptr_rx;
+
+void reset_link(std::unique_ptr<platform::SerialDevice> dev) {
+  Link& L = link();
+  // Closing joins the old reader thread, so nothing touches the state
+  // while it is replaced.
+  if (L.device) L.device->close();
+  trace::close();
+  L.device = dev ? std::move(dev) : platform::make_posix_serial();
+  std::lock_guard<std::mutex> g(L.mu);
+  L.s = LinkState{};
+  for (int i = 0; i < 4; ++i) L.s.com_info[i].path = L.s.configured[i];
+}
+
+size_t Link::wait_room(const std::atomic<bool>& stop) {
+  std::unique_lock<std::mutex> lk(mu);
+  s.reader_waiting = true;
+  room_cv.wait(lk, [&] { return stop.load() || pending_locked() < kRingCapacity; });
+  s.reader_waiting = false;
+  if (stop) return 0;
+  return kRingCapacity - pending_locked();
+}
+
+void Link::wake_reader() {
+  std::lock_guard<std::mutex> g(mu);
+  room_cv.notify_all();
+}
+
+size_t Link::deliver(const uint8_t* data, size_t n) {
+  std::lock_guard<std::mutex> g(mu);
+  const size_t take = std::min<size_t>(n, kRingCapacity - pending_locked());
+  for (size_t i = 0; i < take; ++i) {
+    s.bufin[s.ptr_ins] = data[i];
+    s.ptr_ins = static_cast<uint16_t>((s.ptr_ins + 1) % kRingSize);
+  }
+  if (take == 0) return 0;
+  s.tem_dado = true;
+  if (s.rts && pending_locked() > kRtsOffAbove) {
+    s.rts = false;
+    device->set_rts(false);
+  }
+  if (s.tracing) s.rx_trace.push_back({std::chrono::system_clock::now(), {data, data + take}});
+  data_cv.notify_all();
+  return take;
+}
+
+void Link::gone() {
+  std::lock_guard<std::mutex> g(mu);
+  data_cv.notify_all();
+}
+
+bool Link::wait_data(unsigned ms) {
+  std::unique_lock<std::mutex> lk(mu);
+  return platform::current().clock->wait_for(lk, data_cv, ms, [this] { return s.tem_dado; });
+}
+
+}  // namespace comm

@@ -1,0 +1,122 @@
+// The link's state, held in one object behind the system's free functions
+// (serial.h, frame.h), so that a test can start from a fresh link on a fake
+// device.
+//
+// Threading: the fields under "shared" are touched by the device's reader
+// thread (through the SerialSink methods) and by the main thread, always
+// with `mu` held.  Everything else belongs to the main thread.  Lock order:
+// `mu`, then whatever the device locks inside set_rts/set_dtr; the device
+// never calls the sink with its own lock held, and `mu` is never held
+// while the device is opened or closed.
+#pragma once
+
+#include <chrono>
+#include <condition_variable>
+#include <cstdint>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "link/serial.h"
+#include "platform/serial_device.h"
+
+namespace comm {
+
+// Above this many unread bytes RTS drops; below the second it rises again.
+// The gap keeps RTS from toggling on every byte.
+constexpr unsigned kRtsOffAbove = 39950;
+constexpr unsigned kRtsOnBelow = 39940;
+// One position stays free so that a full ring is never mistaken for an
+// empty one: at most 39999 bytes wait unread.
+constexpr unsigned kRingCapacity = kRingSize - 1;
+constexpr unsigned kBatch = 1024;
+
+struct RxChunk {
+  std::chrono::system_clock::time_point at;
+  std::vector<uint8_t> bytes;
+};
+
+struct LinkState {
+  // --- shared with the reader thread, under Link::mu ---
+  uint8_t bufin[kRingSize + 1] = {};
+  uint16_t ptr_ins = 0;  // next write position, advanced by the reader only
+  uint16_t ptr_ret = 0;  // next read position, advanced by getd only
+  bool tem_dado = false;
+  bool rts = false;             // logical state of RTS (a pty has no line)
+  bool reader_waiting = false;  // the reader is blocked on a full ring
+  bool tracing = false;         // keep received chunks for the trace
+  std::vector<RxChunk> rx_trace;
+
+  // --- main thread ---
+  comm_obj com_info[4];
+  // The paths the port table is rebuilt from (defaults, --comN, ECF_COMN).
+  std::string configured[4] = {"/dev/ttyS0", "/dev/ttyS1", "/dev/ttyS2", "/dev/ttyS3"};
+  uint8_t which_com = 0;
+  uint8_t bufout[kOutSize] = {};
+  uint16_t ptr_tx = 0;
+  uint16_t old_ptr_tx = 0;
+  int16_t ii = 0;  // byte being sent; the abort moves it to the end
+  uint16_t c = 0;  // last attempt: bit 15 set when the device took nothing
+  uint8_t flgabort = 0;
+  // After an abort every read gives 0 at once, until the next discard
+  // step or send, so that bytes of an old reply are never taken as new.
+  bool reads_aborted = false;
+  unsigned aborts = 0;  // counts sai2 calls: lets a frame stop mid-queue
+  bool dtr = false;
+  bool exit_registered = false;
+
+  // Frame and reply.
+  uint8_t protocolFull = 0;
+  uint8_t Answ = 0;
+  uint16_t old_ptr_rx = 0;
+};
+
+class Link final : public platform::SerialSink {
+ public:
+  Link();
+  ~Link() override;
+  Link(const Link&) = delete;
+  Link& operator=(const Link&) = delete;
+
+  // SerialSink: called by the reader thread (or the fake, on the main
+  // thread with no lock held).
+  size_t wait_room(const std::atomic<bool>& stop) override;
+  void wake_reader() override;
+  size_t deliver(const uint8_t* data, size_t n) override;
+  void gone() override;
+
+  // Unread bytes; mu held.
+  unsigned pending_locked() const {
+    return s.ptr_ins >= s.ptr_ret ? s.ptr_ins - s.ptr_ret : kRingSize - s.ptr_ret + s.ptr_ins;
+  }
+  // Blocks (on the platform clock) until a byte is waiting or ms pass.
+  bool wait_data(unsigned ms);
+
+  std::unique_ptr<platform::SerialDevice> device;
+  std::mutex mu;
+  std::condition_variable data_cv;  // a byte came in, or the device went away
+  std::condition_variable room_cv;  // a full ring has room again
+  LinkState s;
+};
+
+// The link in use; created on first use with the POSIX device.
+Link& link();
+
+// Closes the current device and gives the link a fresh state on `device`
+// (the POSIX device when null).  The system's globals (flgabort, which_com,
+// com_info, protocolFull, Answ, old_ptr_rx) are part of the state and
+// start over too.
+void reset_link(std::unique_ptr<platform::SerialDevice> device);
+
+// Opens com_info[which_com] on the device.  reset: empty both buffers
+// first, as opening the port does; a reopen after the device vanished
+// keeps them.  On refusal `why` names the path and the reason.
+bool open_port(bool reset, std::string& why);
+
+// After S at a time-out prompt: a port that is not open (it vanished, or
+// was refused) is opened again on the same path; if that fails the reason
+// is written on the fourth row of the wait window.
+void reopen_after_retry();
+
+}  // namespace comm

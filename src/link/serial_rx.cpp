@@ -1,0 +1,131 @@
+// Taking bytes from the receive ring: getd, the two-phase wait getdado and
+// the discard step of every menu.
+//
+// Every wait blocks on the ring's condition variable through the platform
+// clock, so a byte ends it at once and virtual time can run a 200-second
+// time-out in a test without sleeping.
+#include "link/link.h"
+#include "link/trace.h"
+#include "platform/platform.h"
+#include "platform/real_platform.h"
+#include "shell/keyboard.h"
+#include "ui/console.h"
+#include "ui/newmenu.h"
+
+namespace comm {
+
+uint8_t getd() {
+  Link& L = link();
+  if (L.s.reads_aborted) return 0;
+  uint8_t b = 0;
+  bool was_full = false;
+  {
+    std::lock_guard<std::mutex> g(L.mu);
+    // The system only calls getd with a byte waiting; without one there
+    // is nothing sound to return.
+    if (!L.s.tem_dado) return 0;
+    was_full = L.pending_locked() >= kRingCapacity;
+    b = L.s.bufin[L.s.ptr_ret];
+    L.s.ptr_ret = static_cast<uint16_t>((L.s.ptr_ret + 1) % kRingSize);
+    if (L.s.ptr_ret == L.s.ptr_ins) L.s.tem_dado = false;
+    if (!L.s.rts && L.pending_locked() < kRtsOnBelow) {
+      L.s.rts = true;
+      L.device->set_rts(true);
+    }
+    if (L.s.reader_waiting) L.room_cv.notify_all();
+  }
+  if (was_full) L.device->room_freed();
+  if (trace::enabled()) trace::drain();
+  return b;
+}
+
+uint16_t getdado(unsigned tout) {
+  Link& L = link();
+  if (L.s.reads_aborted) return 0;
+  if (trace::enabled()) trace::drain();
+
+  // Silent phase: a reply that starts within 100 ms leaves the screen alone.
+  if (L.wait_data(100)) return getd();
+
+  ui::savescr();
+  ui::JanelaMenu(15, 12, 65, 18, 15, 3, "");
+  while (ui::kbhit()) shell::getch2();
+
+  // tout counts 200 ms steps; 0 would divide the bar by zero, so it is
+  // taken as a single step.
+  const unsigned steps = tout ? tout : 1;
+  unsigned n = 0;
+  while (!L.wait_data(200)) {
+    // A termination signal cannot wake this wait; it is seen here, within
+    // one step, and ends the program through its exit handlers.
+    platform::exit_if_termination_requested();
+    ++n;
+    ui::gotoxy(1, 1);
+    ui::cputs("Aguardando recepcao!");
+    ui::gotoxy(1, 2);
+    for (unsigned k = 0; k < n * 20 / steps; ++k) ui::putch('.');
+    if (n >= steps || ui::kbhit()) {
+      ui::gotoxy(1, 3);
+      tout_rx();
+      if (L.s.reads_aborted) {
+        ui::rstscr();
+        return 0;
+      }
+      ui::clrscr();
+      n = 0;
+      reopen_after_retry();
+    }
+  }
+  ui::rstscr();
+  return getd();
+}
+
+void trash_data_rx() {
+  Link& L = link();
+  // The discard step is where the link leaves the state of an abort.
+  L.s.reads_aborted = false;
+  RTS(1);
+  do {
+    while (tem_dado()) getdado(1000);
+    ui::delay(100);
+  } while (tem_dado());
+}
+
+bool tem_dado() {
+  Link& L = link();
+  std::lock_guard<std::mutex> g(L.mu);
+  return L.s.tem_dado;
+}
+
+unsigned pending() {
+  Link& L = link();
+  std::lock_guard<std::mutex> g(L.mu);
+  return L.pending_locked();
+}
+
+bool wait_pending(unsigned n, unsigned ms) {
+  Link& L = link();
+  std::unique_lock<std::mutex> lk(L.mu);
+  return platform::current().clock->wait_for(lk, L.data_cv, ms,
+                                             [&] { return L.pending_locked() >= n; });
+}
+
+uint16_t ptr_ret() {
+  Link& L = link();
+  std::lock_guard<std::mutex> g(L.mu);
+  return L.s.ptr_ret;
+}
+
+uint16_t ptr_ins() {
+  Link& L = link();
+  std::lock_guard<std::mutex> g(L.mu);
+  return L.s.ptr_ins;
+}
+
+uint8_t bufin_at(uint16_t pos) {
+  Link& L = link();
+  std::lock_guard<std::mutex> g(L.mu);
+  return pos < kRingSize ? L.s.bufin[pos] : 0;
+}
+
+}  // namespace comm

@@ -1,0 +1,137 @@
+#include "link/trace.h"
+
+#include <cerrno>
+#include <chrono>
+#include <cstdio>
+#include <cstring>
+#include <ctime>
+#include <string>
+#include <vector>
+
+#include "link/link.h"
+
+namespace comm {
+
+namespace {
+
+using Clock = std::chrono::system_clock;
+
+struct TraceFile {
+  std::FILE* f = nullptr;
+  std::vector<uint8_t> raw;  // probe bytes not yet written
+  Clock::time_point raw_at;
+};
+TraceFile g_trace;
+
+std::string stamp(Clock::time_point t, bool with_date) {
+  const std::time_t secs = Clock::to_time_t(t);
+  const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(t.time_since_epoch()) % 1000;
+  char buf[64];
+  // Main thread only: std::localtime's static buffer is not shared.
+  std::strftime(buf, sizeof buf, with_date ? "%Y-%m-%d %H:%M:%S" : "%H:%M:%S", std::localtime(&secs));
+  char out[80];
+  std::snprintf(out, sizeof out, "%s.%03d", buf, static_cast<int>(ms.count()));
+  return out;
+}
+
+// 16 bytes a line: offset, hex, then the characters, with everything
+// outside printable ASCII (control bytes, CP850 letters) shown as '.'.
+void write_record(Clock::time_point at, const char* dir, const uint8_t* p, size_t n) {
+  const std::string when = stamp(at, false);
+  for (size_t off = 0; off < n; off += 16) {
+    std::string hex, chars;
+    for (size_t k = off; k < off + 16; ++k) {
+      if (k < n) {
+        char h[4];
+        std::snprintf(h, sizeof h, "%02X ", p[k]);
+        hex += h;
+        chars += (p[k] >= 0x20 && p[k] < 0x7F) ? static_cast<char>(p[k]) : '.';
+      } else {
+        hex += "   ";
+      }
+    }
+    std::fprintf(g_trace.f, "%s %s %04zX  %s |%s|\n", when.c_str(), dir, off, hex.c_str(),
+                 chars.c_str());
+  }
+}
+
+void flush_raw() {
+  if (g_trace.raw.empty()) return;
+  write_record(g_trace.raw_at, "TX", g_trace.raw.data(), g_trace.raw.size());
+  g_trace.raw.clear();
+}
+
+void write_received() {
+  std::vector<RxChunk> chunks;
+  {
+    Link& L = link();
+    std::lock_guard<std::mutex> g(L.mu);
+    chunks.swap(L.s.rx_trace);
+  }
+  // Probe bytes still waiting were sent before anything received after
+  // them: keep the file in time order.
+  for (const auto& c : chunks) {
+    if (!g_trace.raw.empty() && g_trace.raw_at <= c.at) flush_raw();
+    write_record(c.at, "RX", c.bytes.data(), c.bytes.size());
+  }
+}
+
+}  // namespace
+
+namespace trace {
+
+bool enabled() { return g_trace.f != nullptr; }
+
+void drain() {
+  if (!g_trace.f) return;
+  write_received();
+  flush_raw();
+  std::fflush(g_trace.f);
+}
+
+void tx(const uint8_t* data, size_t n) {
+  if (!g_trace.f) return;
+  write_received();
+  flush_raw();
+  write_record(Clock::now(), "TX", data, n);
+  std::fflush(g_trace.f);
+}
+
+void tx_raw(uint8_t b) {
+  if (!g_trace.f) return;
+  write_received();
+  if (g_trace.raw.empty()) g_trace.raw_at = Clock::now();
+  g_trace.raw.push_back(b);
+}
+
+void close() {
+  if (!g_trace.f) return;
+  drain();
+  std::fclose(g_trace.f);
+  g_trace = TraceFile{};
+  Link& L = link();
+  std::lock_guard<std::mutex> g(L.mu);
+  L.s.tracing = false;
+  L.s.rx_trace.clear();
+}
+
+}  // namespace trace
+
+bool set_trace_file(const std::string& path, std::string& error) {
+  trace::close();
+  if (path.empty()) return true;
+  std::FILE* f = std::fopen(path.c_str(), "ab");
+  if (!f) {
+    error = path + ": " + std::strerror(errno);
+    return false;
+  }
+  g_trace.f = f;
+  std::fprintf(f, "# ecf-console trace opened %s\n", stamp(Clock::now(), true).c_str());
+  std::fflush(f);
+  Link& L = link();
+  std::lock_guard<std::mutex> g(L.mu);
+  L.s.tracing = true;
+  return true;
+}
+
+}  // namespace comm

@@ -1,0 +1,25 @@
+// The --trace file: every batch sent and every chunk received, appended
+// with the wall-clock time and the direction, in hex and as characters.
+//
+// Received bytes are stamped by the reader thread as they arrive and kept
+// (under the link's lock) until the main thread writes them, which it does
+// before every record it sends and whenever it takes a byte; so the file
+// stays in time order and the reader thread never does file I/O.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+namespace comm::trace {
+
+bool enabled();
+// A batch handed to the device.
+void tx(const uint8_t* data, size_t n);
+// One byte sent outside the queue (the printer probe); consecutive ones
+// are written as one record.
+void tx_raw(uint8_t b);
+// Writes the received chunks waiting to be traced.
+void drain();
+void close();
+
+}  // namespace comm::trace
