@@ -1,0 +1,89 @@
+// The receive ring: wrap-around, the RTS hysteresis, and a full ring that
+// holds back what it cannot take instead of overwriting unread bytes.
+#include "link_fixture.h"
+
+namespace link_test {
+namespace {
+
+using RingTest = LinkTest;
+
+Bytes read_n(size_t n) {
+  Bytes got;
+  got.reserve(n);
+  for (size_t i = 0; i < n; ++i) got.push_back(static_cast<uint8_t>(comm::getdado(1000)));
+  return got;
+}
+
+TEST_F(RingTest, WrapsFromTheLastPositionToZeroWithoutLosingAByte) {
+  fake->arrive_now(pattern(39990));
+  ASSERT_EQ(read_n(39990), pattern(39990));
+  EXPECT_EQ(comm::ptr_ret(), 39990);
+
+  fake->arrive_now(pattern(20, 39990));
+  EXPECT_EQ(comm::ptr_ins(), 10);  // 39990 + 20 - 40000
+  EXPECT_EQ(comm::bufin_at(39999), pattern(1, 39999)[0]);
+  EXPECT_EQ(comm::bufin_at(0), pattern(1, 40000)[0]);
+  EXPECT_EQ(read_n(20), pattern(20, 39990));
+  EXPECT_EQ(comm::ptr_ret(), 10);
+  EXPECT_FALSE(comm::tem_dado());
+  // Nothing was read that had not arrived: all of it came without a wait.
+  EXPECT_EQ(env.clock.now_ms(), 0u);
+}
+
+TEST_F(RingTest, RtsDropsAbove39950PendingAndRisesOnlyBelow39940) {
+  struct Row {
+    unsigned arrive;
+    unsigned take;
+    bool rts;
+  };
+  const Row rows[] = {
+      {39950, 0, true},    // at the threshold: still on
+      {39951, 0, false},   // above it: off
+      {39951, 11, false},  // 39940 left: not yet below
+      {39951, 12, true},   // 39939 left: on again
+      {39999, 40, false},  // 39959 left
+      {39999, 60, true},   // 39939 left
+  };
+  for (const Row& r : rows) {
+    SCOPED_TRACE(testing::Message() << "arrive " << r.arrive << ", take " << r.take);
+    fake = &testing_support::FakePrinter::install(env.clock);
+    comm::init_com();
+    fake->arrive_now(pattern(r.arrive));
+    read_n(r.take);
+    EXPECT_EQ(comm::rts_state(), r.rts);
+    EXPECT_EQ(fake->rts, r.rts) << "the device was not told";
+  }
+}
+
+TEST_F(RingTest, RtsIsDroppedOnceAndRaisedOnceAcrossTheGap) {
+  fake->rts_changes.clear();
+  fake->arrive_now(pattern(39960));
+  read_n(30);
+  ASSERT_EQ(fake->rts_changes.size(), 2u);
+  EXPECT_FALSE(fake->rts_changes[0].second);
+  EXPECT_TRUE(fake->rts_changes[1].second);
+}
+
+TEST_F(RingTest, FullRingHoldsBackTheRestInsteadOfOverwritingUnreadBytes) {
+  fake->arrive_now(pattern(45000));
+  EXPECT_EQ(comm::pending(), 39999u);
+  EXPECT_EQ(fake->held(), 45000u - 39999u);
+  EXPECT_FALSE(comm::rts_state());
+  EXPECT_EQ(read_n(45000), pattern(45000));
+  EXPECT_EQ(fake->held(), 0u);
+  EXPECT_FALSE(comm::tem_dado());
+  EXPECT_TRUE(comm::rts_state());
+}
+
+TEST_F(RingTest, MovingToAnotherPortEmptiesTheRing) {
+  fake->arrive_now(pattern(100));
+  comm::set_com(1);
+  EXPECT_EQ(fake->path, "/dev/ttyS1");
+  EXPECT_FALSE(comm::tem_dado());
+  EXPECT_EQ(comm::pending(), 0u);
+  EXPECT_TRUE(comm::rts_state());
+  EXPECT_TRUE(comm::dtr_state());
+}
+
+}  // namespace
+}  // namespace link_test

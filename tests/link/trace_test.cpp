@@ -1,0 +1,86 @@
+// The --trace file: frames sent and bytes received, in time order, in hex
+// and as characters.
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+
+#include "link/detect.h"
+#include "link_fixture.h"
+
+namespace link_test {
+namespace {
+
+namespace fs = std::filesystem;
+
+class TraceTest : public LinkTest {
+ protected:
+  void SetUp() override {
+    LinkTest::SetUp();
+    file_ = fs::temp_directory_path() / ("ecf-trace-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "-" +
+                                         std::to_string(reinterpret_cast<uintptr_t>(this)));
+  }
+  void TearDown() override {
+    std::string error;
+    comm::set_trace_file("", error);
+    std::error_code ec;
+    fs::remove(file_, ec);
+    LinkTest::TearDown();
+  }
+  std::string contents() {
+    std::string error;
+    comm::set_trace_file("", error);  // closes and flushes
+    std::ifstream f(file_);
+    return {std::istreambuf_iterator<char>(f), std::istreambuf_iterator<char>()};
+  }
+  fs::path file_;
+};
+
+TEST_F(TraceTest, FrameAndReplyAreWrittenInOrderInHexAndCharacters) {
+  std::string error;
+  ASSERT_TRUE(comm::set_trace_file(file_.string(), error)) << error;
+  fake->on_frame = [&](const Bytes&) { fake->arrive_after(5, {0x06, 'O', 'K', 0x03}); };
+  char payload[] = "\x1B\x06";
+  comm::Transmite(payload, 0, 0);
+  for (int i = 0; i < 3; ++i) comm::getdado(1000);
+  const std::string t = contents();
+  const size_t tx = t.find(" TX 0000  02 04 00 1B 06 21 00");
+  const size_t rx = t.find(" RX 0000  06 4F 4B 03");
+  ASSERT_NE(tx, std::string::npos) << t;
+  ASSERT_NE(rx, std::string::npos) << t;
+  EXPECT_LT(tx, rx);
+  EXPECT_NE(t.find("|.....!.|"), std::string::npos) << t;
+  EXPECT_NE(t.find("|.OK.|"), std::string::npos) << t;
+}
+
+TEST_F(TraceTest, LongBatchesRunOverSeveralLinesWithTheirOffset) {
+  std::string error;
+  ASSERT_TRUE(comm::set_trace_file(file_.string(), error)) << error;
+  for (int i = 0; i < 20; ++i) comm::poebufout(static_cast<uint8_t>('A' + i));
+  comm::send();
+  const std::string t = contents();
+  EXPECT_NE(t.find(" TX 0000  41 42 43"), std::string::npos) << t;
+  EXPECT_NE(t.find(" TX 0010  51 52 53 54 "), std::string::npos) << t;
+  EXPECT_NE(t.find("|ABCDEFGHIJKLMNOP|"), std::string::npos) << t;
+  EXPECT_NE(t.find("|QRST|"), std::string::npos) << t;
+}
+
+TEST_F(TraceTest, ProbeBytesSentOneByOneMakeOneRecord) {
+  std::string error;
+  ASSERT_TRUE(comm::set_trace_file(file_.string(), error)) << error;
+  fake->on_frame = [&](const Bytes&) {
+    if (fake->written.size() == 7) fake->arrive_after(5, {0x06, 0x00, 0x00});
+  };
+  comm::check_printer();
+  const std::string t = contents();
+  EXPECT_NE(t.find(" TX 0000  02 04 00 1B 13 2E 00 "), std::string::npos) << t;
+  EXPECT_NE(t.find(" RX 0000  06 "), std::string::npos) << t;
+}
+
+TEST_F(TraceTest, FileThatCannotBeOpenedIsNamedInTheError) {
+  std::string error;
+  EXPECT_FALSE(comm::set_trace_file("/nonexistent-dir/trace.txt", error));
+  EXPECT_NE(error.find("/nonexistent-dir/trace.txt"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace link_test
