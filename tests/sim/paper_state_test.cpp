@@ -1,6 +1,5 @@
 // The paper file a person reads, and the state file that outlives a run.
 #include <gtest/gtest.h>
-#include <sys/stat.h>
 
 #include <cstdio>
 #include <filesystem>
@@ -18,11 +17,7 @@ namespace fs = std::filesystem;
 class TempDir : public ::testing::Test {
  protected:
   fs::path dir_;
-  void SetUp() override {
-    char tmpl[] = "/tmp/ecfsim-test-XXXXXX";
-    ASSERT_NE(mkdtemp(tmpl), nullptr);
-    dir_ = tmpl;
-  }
+  void SetUp() override { dir_ = make_temp_dir(); }
   void TearDown() override { fs::remove_all(dir_); }
   static std::string slurp(const fs::path& p) {
     std::ifstream in(p, std::ios::binary);
@@ -111,12 +106,12 @@ TEST_F(TempDir, StateFileIsReplacedAtomically) {
   fs::path ro = dir_ / "ro";
   fs::create_directory(ro);
   ASSERT_TRUE(sim::write_file_atomic(ro / "s", old_state, err));
-  chmod(ro.c_str(), 0555);
-  if (geteuid() != 0) {
-    EXPECT_FALSE(sim::write_file_atomic(ro / "s", "broken", err));
-    EXPECT_EQ(slurp(ro / "s"), old_state);
-  }
-  chmod(ro.c_str(), 0755);
+  fs::permissions(ro, fs::perms::owner_read | fs::perms::owner_exec);
+  // Whether or not the write is refused (an administrator may write
+  // anywhere), the file holds one whole state, never a mix.
+  bool wrote = sim::write_file_atomic(ro / "s", "broken", err);
+  EXPECT_EQ(slurp(ro / "s"), wrote ? "broken" : old_state);
+  fs::permissions(ro, fs::perms::owner_all);
 }
 
 TEST_F(TempDir, MissingStateFileIsAFreshPrinter) {

@@ -1,6 +1,7 @@
 // The simulator on a real pty, as the console meets it.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -80,9 +81,7 @@ TEST(SimPty, PacedLineStillDeliversEveryByte) {
 }
 
 TEST(SimPty, PaperAndStateFilesAcrossRuns) {
-  char tmpl[] = "/tmp/ecfsim-pty-XXXXXX";
-  ASSERT_NE(mkdtemp(tmpl), nullptr);
-  fs::path dir = tmpl;
+  fs::path dir = make_temp_dir();
   sim::Options o;
   o.paper_file = dir / "paper.txt";
   o.state_file = dir / "state";
@@ -111,6 +110,36 @@ TEST(SimPty, PaperAndStateFilesAcrossRuns) {
     ASSERT_EQ(crz.size(), 5u);
     EXPECT_EQ(crz[2], 0x01);  // the reduction of the first run is remembered
   }
+  fs::remove_all(dir);
+}
+
+TEST(SimProgram, PrintsItsPathLinksItAndLeavesCleanlyOnSigterm) {
+  const std::string bin = ECF_SIM_BIN;
+  if (bin.empty()) GTEST_SKIP() << "ecf-sim is not built";
+  fs::path dir = make_temp_dir();
+  // The program's first line arrives through a fifo, so the script blocks
+  // until the simulator is serving instead of sleeping and looking; the
+  // trap ends the simulator whatever step fails.
+  fs::path script = dir / "run.sh";
+  {
+    std::ofstream s(script);
+    s << "set -e\n"
+      << "d='" << dir.string() << "'\n"
+      << "mkfifo \"$d/o\"\n"
+      << "'" << bin << "' --link \"$d/tty\" --mfd > \"$d/o\" 2>/dev/null < /dev/null &\n"
+      << "p=$!\n"
+      << "trap 'kill $p 2>/dev/null || true' EXIT\n"
+      << "exec 3<\"$d/o\"\n"
+      << "read -t 20 path <&3\n"
+      << "[ -L \"$d/tty\" ]\n"
+      << "[ \"$(readlink \"$d/tty\")\" = \"$path\" ]\n"
+      << "kill -TERM $p\n"
+      << "wait $p\n"
+      << "[ ! -e \"$d/tty\" ]\n";
+  }
+  EXPECT_EQ(std::system(("bash '" + script.string() + "' > /dev/null 2>&1").c_str()), 0);
+  EXPECT_EQ(std::system(("'" + bin + "' --help > /dev/null").c_str()), 0);
+  EXPECT_NE(std::system(("'" + bin + "' --bogus 2> /dev/null").c_str()), 0);
   fs::remove_all(dir);
 }
 
