@@ -175,8 +175,10 @@ TEST_F(PrgFormasTest, NoFormNumberWaitsThenShowsNoStaleBytes) {
 // --- Programming many payment forms ------------------------------------------
 
 std::string nome_forma(int n) {
-  char s[20];
-  std::snprintf(s, sizeof s, "Forma numero %03d", n);
+  // Sixteen characters, the width of a form name.
+  std::string s = "Forma numero 0";
+  s += static_cast<char>('0' + n / 10);
+  s += static_cast<char>('0' + n % 10);
   return s;
 }
 
