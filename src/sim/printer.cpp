@@ -195,7 +195,14 @@ Outcome Printer::run(uint8_t cmd, std::string_view a) {
     case 87: return read_partials_full();
     case 88: return read_last_z_full();
     case 90: return pay_installments(a);
+    case 93: return item_adjust(a);
     case 95: return read_integrity(true);
+    case 103: return subtotalize();
+    case 104: return subtotal_adjust(a);
+    case 105: return cancel_subtotal_adjust(a);
+    case 106: return totalize();
+    case 114: return cancel_item_adjust(a);
+    case 119: return print_header();
     case 126: return read_integrity(false);
     default: return program(cmd, a);
   }

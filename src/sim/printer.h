@@ -68,11 +68,21 @@ enum Rc : uint16_t {
   rc_no_report_or_voucher_open = 101,
   rc_item_not_found = 115,
   rc_disc_over_item = 119,
+  rc_item_surcharge_done = 121,
+  rc_item_discount_done = 122,
   rc_form_name_taken = 155,
   rc_summer_only_after_z = 156,
   rc_cheque_timeout = 128,
   rc_bad_lead = 141,
   rc_already_subtotaled = 170,
+  rc_not_subtotaled = 171,
+  rc_surcharge_done = 172,
+  rc_discount_done = 173,
+  rc_null_surcharge = 174,
+  rc_null_discount = 175,
+  rc_subtotal_cancel_refused = 176,
+  rc_item_surcharge_cancel_refused = 181,
+  rc_item_discount_cancel_refused = 182,
   rc_null_item = 184,
 };
 
@@ -115,6 +125,7 @@ class Printer {
     int64_t qty_milli = 0, unit_milli = 0;
     int64_t gross = 0, discount = 0, surcharge = 0;  // cents
     bool cancelled = false;
+    int64_t post_discount = 0, post_surcharge = 0;  // given after the sale
     int64_t net() const { return gross - discount + surcharge; }
   };
   // What a coupon put on the day's totalizers, so that a cancel can take
@@ -141,6 +152,7 @@ class Printer {
     std::string consumer;  // consumer identification lines as given
     unsigned coo = 0, ccf = 0;
     bool last_item_cancelled = false;
+    bool subtotaled = false;
     std::vector<Booking> booked;
     int64_t net_items() const;  // sum of live items after their discounts
     int64_t total() const { return net_items() - sub_disc + sub_surch + fin_surch; }
@@ -192,6 +204,14 @@ class Printer {
   Outcome pay_installments(std::string_view a);
   Outcome end_closing(std::string_view a);
   Outcome extra_coupon();
+  // The newer, step-by-step closing (printer_coupon_steps.cpp).
+  Outcome subtotalize();
+  Outcome subtotal_adjust(std::string_view a);
+  Outcome cancel_subtotal_adjust(std::string_view a);
+  Outcome totalize();
+  Outcome item_adjust(std::string_view a);
+  Outcome cancel_item_adjust(std::string_view a);
+  Outcome print_header();
   bool resolve_rate(const std::string& code, Item& it, uint16_t& rc) const;
   void commit_coupon();
   void reverse_coupon();

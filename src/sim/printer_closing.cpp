@@ -13,6 +13,9 @@ Outcome refuse(uint16_t rc) { return {rc, {}, false, {}}; }
 Outcome Printer::start_closing(std::string_view a) {
   if (doc_ != Doc::coupon) return refuse(rc_coupon_not_open);
   if (cp_.phase != Coupon::Phase::selling) return refuse(rc_already_subtotaled);
+  // After the step-by-step subtotal only an untouched subtotal may still be
+  // closed the older way; its adjustments would be lost otherwise.
+  if (cp_.subtotaled && (cp_.sub_disc || cp_.sub_surch)) return refuse(rc_already_subtotaled);
   const int64_t net = cp_.net_items();
   if (net <= 0) return refuse(rc_no_item_sold);
   int64_t disc = 0, surch = 0;

@@ -103,7 +103,7 @@ std::string Printer::rate_label(const Item& it) const {
 
 Outcome Printer::sell(std::string_view a, int form) {
   if (doc_ != Doc::coupon) return {rc_coupon_not_open, {}, false, {}};
-  if (cp_.phase != Coupon::Phase::selling) return {rc_already_subtotaled, {}, false, {}};
+  if (cp_.phase != Coupon::Phase::selling || cp_.subtotaled) return {rc_already_subtotaled, {}, false, {}};
   Item it;
   uint64_t qty = 0, unit = 0, disc = 0, surch = 0;
   int64_t disc_pct = -1, disc_value = 0;
@@ -182,7 +182,7 @@ Outcome Printer::sell_item(Item it, int64_t disc_pct, int64_t disc_value) {
 
 Outcome Printer::cancel_last_item() {
   if (doc_ != Doc::coupon) return {rc_coupon_not_open, {}, false, {}};
-  if (cp_.phase != Coupon::Phase::selling || cp_.items.empty())
+  if (cp_.phase != Coupon::Phase::selling || cp_.subtotaled || cp_.items.empty())
     return {rc_cancel_not_right_after, {}, false, {}};
   if (cp_.last_item_cancelled || cp_.items.back().cancelled)
     return {rc_cancel_already_done, {}, false, {}};
@@ -200,7 +200,7 @@ Outcome Printer::cancel_item(std::string_view a) {
   if (a.size() != 4) return {rc_param_count, {}, false, {}};
   if (!parse_digits(a, n)) return {rc_param_type, {}, false, {}};
   if (n == 0) return {rc_null_item, {}, false, {}};
-  if (cp_.phase != Coupon::Phase::selling) return {rc_cancel_not_right_after, {}, false, {}};
+  if (cp_.phase != Coupon::Phase::selling || cp_.subtotaled) return {rc_cancel_not_right_after, {}, false, {}};
   if (n > cp_.items.size() || cp_.items[n - 1].cancelled) return {rc_item_not_found, {}, false, {}};
   Item& it = cp_.items[n - 1];
   it.cancelled = true;

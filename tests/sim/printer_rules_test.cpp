@@ -290,6 +290,32 @@ TEST_F(PrinterRules, NonFiscalDocuments) {
   EXPECT_EQ(reg_bcd(54, 3), 1u);  // GRG
 }
 
+TEST_F(PrinterRules, StepByStepClosingAndItemAdjustments) {
+  expect_ok(send(0));
+  sell_one("01");
+  sell_one("01");
+  expect_ok(send(']', "D0011000"));          // 10 % off item 1: -1,23
+  expect_refused(send(']', "D0011000"), sim::rc_item_discount_done);
+  expect_ok(send(']', "A00200000100"));      // +1,00 on item 2
+  expect_ok(send('r', "A002"));              // and taken back
+  expect_refused(send('r', "A002"), sim::rc_item_surcharge_cancel_refused);
+  expect_refused(send('h', "D1000"), sim::rc_not_subtotaled);
+  expect_ok(send('g'));
+  expect_refused(send(9, item9()), sim::rc_already_subtotaled);
+  expect_ok(send('h', "d00000000000100"));   // -1,00 on the subtotal
+  expect_refused(send('h', "d00000000000100"), sim::rc_discount_done);
+  expect_ok(send('i', "D"));
+  expect_refused(send('i', "D"), sim::rc_subtotal_cancel_refused);
+  expect_ok(send('h', "A1000"));             // +10 % of 23,45
+  expect_ok(send('j'));
+  Reply sub = parse(p_.handle(cmd(29)), 7);
+  EXPECT_EQ(sim::get_bcd(sub.data.data(), 7), 2345u + 234u);
+  expect_ok(send(72, "0100000000002579"));
+  expect_ok(send(34));
+  EXPECT_EQ(reg_bcd(30, 7), 234u);  // surcharges of the day
+  EXPECT_EQ(reg_bcd(5, 7), 123u);   // discounts of the day
+}
+
 TEST(PrinterTicket, TicketPrinterOpensTicketsNotCoupons) {
   sim::Printer p({false, true}, [] { return wall(2024, 3, 15); });
   EXPECT_EQ(parse(p.handle(cmd(0, "", true)), 0, true).rc, sim::rc_ticket_printer);
