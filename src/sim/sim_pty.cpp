@@ -100,6 +100,9 @@ bool Simulator::Impl::setup(std::string& err) {
       err = opt.state_file + ": " + err;
       return false;
     }
+    // A new state file is written at once, so that a path that cannot be
+    // written is reported now and not after the first sale.
+    if (!exists && !write_file_atomic(opt.state_file, serialize_state(data), err)) return false;
   }
   if (!opt.paper_file.empty()) {
     paper_fd = ::open(opt.paper_file.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0644);

@@ -143,6 +143,16 @@ TEST(SimProgram, PrintsItsPathLinksItAndLeavesCleanlyOnSigterm) {
   fs::remove_all(dir);
 }
 
+TEST(SimPty, StateFileThatCannotBeWrittenFailsTheStart) {
+  sim::Options o;
+  o.state_file = (make_temp_dir() / "no" / "such" / "dir" / "state").string();
+  sim::Simulator s(o);
+  std::string err;
+  EXPECT_FALSE(s.start(err));
+  EXPECT_NE(err.find("state"), std::string::npos);
+  fs::remove_all(fs::path(o.state_file).parent_path().parent_path().parent_path());
+}
+
 TEST(SimFaults, SameSeedSameFaults) {
   sim::Options o;
   o.garble = 0.3;
