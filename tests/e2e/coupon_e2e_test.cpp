@@ -1,0 +1,188 @@
+// One fiscal coupon typed at the console, from the demonstration hub to the
+// end of the closing, over the link's own serial code on a pty served by
+// the simulator; the simulator's paper shows the coupon.
+#include <gtest/gtest.h>
+
+#include <deque>
+#include <filesystem>
+#include <fstream>
+#include <initializer_list>
+#include <sstream>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "link/frame.h"
+#include "link/link.h"
+#include "link/serial.h"
+#include "platform/cp850.h"
+#include "platform/headless.h"
+#include "platform/keys.h"
+#include "shell/factory.h"
+#include "sim/simulator.h"
+#include "support/pty_peer.h"
+#include "ui/console.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr int kAltS = 0x1F00;
+
+// Keys given one at a time, only when the program reads one, and never
+// reported as waiting.  On real time a reply that takes more than 100 ms
+// opens the wait window, which empties the keyboard of keys already
+// waiting; a script typed ahead would be eaten by a slow machine.  A
+// status display stays on the screen until something is drawn over it, so
+// looking at the screen before each key catches every refusal.
+class TecladoPaciente : public platform::Keyboard {
+ public:
+  void type(std::string_view texto) {
+    for (int w : keys::typed(texto)) teclas_.push_back(w);
+  }
+  void push(int w) { teclas_.push_back(w); }
+  size_t pending() const { return teclas_.size(); }
+
+  int read_key(int timeout_ms) override {
+    if (teclas_.empty()) {
+      if (timeout_ms < 0) throw platform::KeysExhausted{};
+      return kTimeout;
+    }
+    olha_tela();
+    const int w = teclas_.front();
+    teclas_.pop_front();
+    return w;
+  }
+  bool key_waiting() override { return false; }
+  bool wait_key(int) override {
+    if (teclas_.empty()) throw platform::KeysExhausted{};
+    return true;
+  }
+
+  std::vector<std::string> recusas;  // screens that showed a refusal
+  bool viu_ack = false;
+
+ private:
+  void olha_tela() {
+    std::string tela;
+    for (int r = 1; r <= platform::kRows; ++r) tela += ui::row_text(r) + "\n";
+    if (tela.find("ACK 00 00") != std::string::npos) viu_ack = true;
+    for (const char* recusa : {"Comando Não Executado"_cp, "Erro de Comunicacao", "NAK"}) {
+      if (tela.find(recusa) != std::string::npos) {
+        recusas.push_back(tela);
+        break;
+      }
+    }
+  }
+
+  std::deque<int> teclas_;
+};
+
+class CupomE2e : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    pasta_ = fs::temp_directory_path() / ("ecf-coupon-" + std::to_string(std::random_device{}()));
+    ASSERT_TRUE(fs::create_directory(pasta_)) << pasta_;
+    papel_ = pasta_ / "paper.txt";
+    sim::Options o;
+    o.paper_file = papel_.string();
+    simulador_ = std::make_unique<sim::Simulator>(o);
+    std::string err;
+    ASSERT_TRUE(simulador_->start(err)) << err;
+
+    platform::install({&env.display, &teclado, &env.clock, &env.launcher});
+    comm::reset_link(nullptr);
+    comm::set_port_path(0, simulador_->slave_path());
+    comm::init_com();
+  }
+  void TearDown() override {
+    comm::reset_link(nullptr);
+    if (simulador_) simulador_->stop();
+    std::error_code ec;
+    fs::remove_all(pasta_, ec);
+  }
+
+  std::string papel() const {
+    std::ifstream f(papel_, std::ios::binary);
+    std::stringstream s;
+    s << f.rdbuf();
+    return s.str();
+  }
+
+  testing_support::RealTimeHeadless env;
+  TecladoPaciente teclado;
+  fs::path pasta_, papel_;
+  std::unique_ptr<sim::Simulator> simulador_;
+};
+
+TEST_F(CupomE2e, CouponTypedAtTheConsoleIsPrinted) {
+  TecladoPaciente& k = teclado;
+  k.type("1");  // the hub: coupon menu
+
+  k.type("0");  // open, without the consumer
+  k.type("0");
+  k.push(keys::kEnter);
+
+  k.type("1");  // item 1: 2 x 3,50 at the first programmed rate
+  k.type("7891234567890");
+  k.type("Banana prata");
+  k.push(keys::kEnter);
+  k.type("01");
+  k.type("2");
+  k.push(keys::kEnter);
+  k.type("350");
+  k.push(keys::kEnter);
+  k.type("p");
+  k.push(keys::kEnter);
+  k.push(keys::kEnter);
+
+  k.type("1");  // item 2: 1 x 12,50 with 0,50 off, tax substitution
+  k.type("0000000000002");
+  k.type("Cafe torrado");
+  k.push(keys::kEnter);
+  k.type("ff");
+  k.type("1");
+  k.push(keys::kEnter);
+  k.type("1250");
+  k.push(keys::kEnter);
+  k.type("v");
+  k.type("50");
+  k.push(keys::kEnter);
+  k.push(keys::kEnter);
+
+  k.type("4");  // closing with a 10 % discount: 19,00 - 1,90
+  k.type("dp1000");
+  k.push(keys::kEnter);
+  k.push(keys::kEnter);
+
+  k.type("5");  // 20,00 in cash, with a text
+  k.type("01");
+  k.type("2000");
+  k.push(keys::kEnter);
+  k.type("Pago no caixa 3");
+  k.push(kAltS);
+  k.push(keys::kEnter);
+
+  k.type("6");  // the end, with the promotional message
+  k.type("Volte sempre!");
+  k.push(kAltS);
+  k.push(keys::kEnter);
+
+  k.push(keys::kEsc);  // out of the coupon menu
+  k.push(keys::kEsc);  // out of the hub
+
+  shell::MenuDemo();
+  EXPECT_EQ(k.pending(), 0u);
+
+  EXPECT_TRUE(k.viu_ack);
+  for (const std::string& tela : k.recusas) ADD_FAILURE() << "a command was refused:\n" << tela;
+
+  const std::string p = papel();
+  for (const char* linha : {"CUPOM FISCAL", "7891234567890 Banana prata", "0000000000002 Cafe torrado",
+                            "DESCONTO", "17,10", "Dinheiro", "20,00", "Pago no caixa 3", "2,90",
+                            "Volte sempre!", "CCF:"}) {
+    EXPECT_NE(p.find(linha), std::string::npos) << "missing \"" << linha << "\" in:\n" << p;
+  }
+}
+
+}  // namespace
