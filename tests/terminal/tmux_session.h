@@ -1,0 +1,212 @@
+// A real terminal for the tests: a detached tmux session on a server of its
+// own (its own socket, so the user's sessions are never touched), driven
+// with send-keys and read with capture-pane.
+#pragma once
+
+#include <unistd.h>
+
+#include <array>
+#include <chrono>
+#include <cstdio>
+#include <functional>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace terminal_test {
+
+// One character cell of the pane: the character and its effective colours
+// in the 16-colour ANSI numbering (bold on a dark colour counts as bright,
+// as terminals with 8 colours show it).
+struct PaneCell {
+  char32_t ch = U' ';
+  int fg = 7;
+  int bg = 0;
+};
+using PaneRow = std::vector<PaneCell>;
+
+namespace detail {
+
+struct Pen {
+  int fg = -1, bg = -1;  // -1: the terminal's default
+  bool bold = false, reverse = false;
+  void sgr(const std::vector<int>& p) {
+    if (p.empty()) *this = Pen{};
+    for (size_t i = 0; i < p.size(); ++i) {
+      const int c = p[i];
+      if (c == 0) *this = Pen{};
+      else if (c == 1) bold = true;
+      else if (c == 22) bold = false;
+      else if (c == 7) reverse = true;
+      else if (c == 27) reverse = false;
+      else if (c >= 30 && c <= 37) fg = c - 30;
+      else if (c == 39) fg = -1;
+      else if (c >= 40 && c <= 47) bg = c - 40;
+      else if (c == 49) bg = -1;
+      else if (c >= 90 && c <= 97) fg = c - 90 + 8;
+      else if (c >= 100 && c <= 107) bg = c - 100 + 8;
+      else if ((c == 38 || c == 48) && i + 2 < p.size() && p[i + 1] == 5) {
+        (c == 38 ? fg : bg) = p[i + 2];
+        i += 2;
+      } else if ((c == 38 || c == 48) && i + 4 < p.size() && p[i + 1] == 2) {
+        i += 4;
+      }
+    }
+  }
+  PaneCell cell(char32_t ch) const {
+    int f = fg < 0 ? 7 : fg;
+    int b = bg < 0 ? 0 : bg;
+    if (bold && f < 8) f += 8;
+    if (reverse) std::swap(f, b);
+    return PaneCell{ch, f, b};
+  }
+};
+
+inline void append_utf8(std::string& out, char32_t cp) {
+  if (cp < 0x80) {
+    out += static_cast<char>(cp);
+  } else if (cp < 0x800) {
+    out += static_cast<char>(0xC0 | (cp >> 6));
+    out += static_cast<char>(0x80 | (cp & 0x3F));
+  } else {
+    out += static_cast<char>(0xE0 | (cp >> 12));
+    out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+    out += static_cast<char>(0x80 | (cp & 0x3F));
+  }
+}
+
+}  // namespace detail
+
+// Parses `capture-pane -p -e` output: UTF-8 text with SGR sequences whose
+// state runs on from one line to the next.
+inline std::vector<PaneRow> parse_pane(const std::string& s) {
+  std::vector<PaneRow> rows(1);
+  detail::Pen pen;
+  for (size_t i = 0; i < s.size();) {
+    const auto b = static_cast<unsigned char>(s[i]);
+    if (b == 0x1B && i + 1 < s.size() && s[i + 1] == '[') {
+      size_t j = i + 2;
+      std::vector<int> params;
+      int n = -1;
+      while (j < s.size() && ((s[j] >= '0' && s[j] <= '9') || s[j] == ';')) {
+        if (s[j] == ';') {
+          params.push_back(n < 0 ? 0 : n);
+          n = -1;
+        } else {
+          n = (n < 0 ? 0 : n * 10) + (s[j] - '0');
+        }
+        ++j;
+      }
+      if (n >= 0) params.push_back(n);
+      if (j < s.size() && s[j] == 'm') pen.sgr(params);
+      i = j + 1;
+      continue;
+    }
+    if (b == '\n') {
+      rows.emplace_back();
+      ++i;
+      continue;
+    }
+    char32_t cp = b;
+    size_t len = 1;
+    if (b >= 0xF0) { cp = b & 0x07; len = 4; }
+    else if (b >= 0xE0) { cp = b & 0x0F; len = 3; }
+    else if (b >= 0xC0) { cp = b & 0x1F; len = 2; }
+    for (size_t k = 1; k < len && i + k < s.size(); ++k)
+      cp = (cp << 6) | (static_cast<unsigned char>(s[i + k]) & 0x3F);
+    rows.back().push_back(pen.cell(cp));
+    i += len;
+  }
+  return rows;
+}
+
+// UTF-8 of a row's characters from column `col` (1-based) on, `n` of them
+// (-1: to the end).
+inline std::string row_text(const PaneRow& row, int col = 1, int n = -1) {
+  std::string out;
+  for (int c = col - 1; c < static_cast<int>(row.size()) && (n < 0 || c < col - 1 + n); ++c)
+    detail::append_utf8(out, row[static_cast<size_t>(c)].ch);
+  return out;
+}
+
+inline std::string shell_quote(const std::string& s) {
+  std::string q = "'";
+  for (char c : s) q += c == '\'' ? std::string("'\\''") : std::string(1, c);
+  return q + "'";
+}
+
+// Runs a shell command and returns what it printed on stdout.
+inline std::string run_output(const std::string& command) {
+  std::string out;
+  if (FILE* p = popen(command.c_str(), "r")) {
+    std::array<char, 4096> buf;
+    size_t n;
+    while ((n = fread(buf.data(), 1, buf.size(), p)) > 0) out.append(buf.data(), n);
+    pclose(p);
+  }
+  return out;
+}
+
+inline bool wait_poll(const std::function<bool()>& done, int timeout_ms) {
+  const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeout_ms);
+  for (;;) {
+    if (done()) return true;
+    if (std::chrono::steady_clock::now() >= end) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  }
+}
+
+class TmuxSession {
+ public:
+  // Starts `command` (a shell command line) in `dir`, in a cols x rows
+  // window whose TERM is `term`.
+  TmuxSession(const std::string& dir, const std::string& term, int cols, int rows,
+              const std::string& command) {
+    static int serial = 0;
+    socket_ = "ecf-term-test-" + std::to_string(getpid()) + "-" + std::to_string(++serial);
+    const std::string conf = dir + "/tmux.conf";
+    if (FILE* f = std::fopen(conf.c_str(), "w")) {
+      std::fprintf(f, "set -g default-terminal \"%s\"\nset -g escape-time 0\n", term.c_str());
+      std::fclose(f);
+    }
+    conf_ = conf;
+    tmux("new-session -d -s ecf -x " + std::to_string(cols) + " -y " + std::to_string(rows) + " -c " +
+         shell_quote(dir) + " " + shell_quote(command));
+    socket_path_ = display("#{socket_path}");
+  }
+  ~TmuxSession() {
+    tmux("kill-server");
+    // The server leaves its socket behind.
+    if (!socket_path_.empty()) unlink(socket_path_.c_str());
+  }
+  TmuxSession(const TmuxSession&) = delete;
+  TmuxSession& operator=(const TmuxSession&) = delete;
+
+  std::string capture_text() { return tmux("capture-pane -p -t ecf"); }
+  std::vector<PaneRow> capture() { return parse_pane(tmux("capture-pane -p -e -t ecf")); }
+  // A tmux format about the pane, e.g. #{alternate_on}.
+  std::string display(const std::string& format) {
+    std::string s = tmux("display-message -p -t ecf " + shell_quote(format));
+    while (!s.empty() && s.back() == '\n') s.pop_back();
+    return s;
+  }
+  // tmux key names (Down, Enter, Escape) or literal text.
+  void send_keys(const std::vector<std::string>& keys) {
+    std::string args = "send-keys -t ecf";
+    for (const auto& k : keys) args += " " + shell_quote(k);
+    tmux(args);
+  }
+
+ private:
+  std::string tmux(const std::string& args) {
+    // A UTF-8 client, whatever the test's environment; never the user's
+    // own server or configuration.
+    return run_output("env -u TMUX LC_ALL=C.UTF-8 tmux -u -L " + socket_ + " -f " + shell_quote(conf_) +
+                      " " + args + " 2>/dev/null");
+  }
+  std::string socket_;
+  std::string socket_path_;
+  std::string conf_ = "/dev/null";
+};
+
+}  // namespace terminal_test
