@@ -1,0 +1,18 @@
+#!/bin/sh
+# Builds the console with the benchmarks and prints their figures:
+#   bench/run.sh [build-dir]
+set -eu
+src=$(cd "$(dirname "$0")/.." && pwd)
+build=${1:-$src/build-bench}
+cmake -S "$src" -B "$build" -DECF_BENCH=ON -DECF_TESTS=OFF -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+cmake --build "$build" --target ecf-console bench_terminal -j"$(nproc)" >/dev/null
+echo "== bytes written and CPU, on a pty of the benchmark's own (TERM=xterm-256color)"
+"$build/bench/bench_terminal" xterm-256color
+echo
+echo "== the same on an 8-colour terminal (TERM=screen)"
+"$build/bench/bench_terminal" screen
+echo
+if command -v tmux >/dev/null 2>&1; then
+  echo "== idle CPU under tmux"
+  "$src/bench/idle_cpu_tmux.sh" "$build/src/ecf-console" 10
+fi
