@@ -59,6 +59,8 @@ struct Case {
   std::vector<int> words;
 };
 
+void PrintTo(const Case& c, std::ostream* os) { *os << c.name; }
+
 std::string esc(const std::string& rest) { return "\x1b" + rest; }
 
 const int kF2 = keys::function_key(2), kF3 = keys::function_key(3), kF4 = keys::function_key(4),

@@ -26,6 +26,8 @@ const RunCase kRuns[] = {
     {"killed_by_signal", {"sh", "-c", "kill -TERM $$"}, 128 + 15},
 };
 
+void PrintTo(const RunCase& c, std::ostream* os) { *os << c.name; }
+
 class LauncherRuns : public testing::TestWithParam<RunCase> {};
 
 TEST_P(LauncherRuns, ReturnsTheChildsStatusAroundASuspendedDisplay) {

@@ -204,6 +204,8 @@ struct ColourCase {
   std::vector<std::string> codes;
 };
 
+void PrintTo(const ColourCase& c, std::ostream* os) { *os << c.term; }
+
 class TerminalColours : public TerminalOnPty, public testing::WithParamInterface<ColourCase> {};
 
 TEST_P(TerminalColours, BrightForegroundOnBackground) {
