@@ -2,7 +2,11 @@
 // printer, from start-up through the main menu to its orderly exit.
 #include <gtest/gtest.h>
 
+#include <signal.h>
+
+#include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -66,22 +70,24 @@ std::string read_file(const std::string& path) {
   return ss.str();
 }
 
-class ConsoleUnderTmux : public testing::TestWithParam<const char*> {
+// The console started in a fresh tmux server, in a directory of its own.
+class ConsoleSession : public testing::Test {
  protected:
-  void SetUp() override {
+  void start(const char* term) {
     if (std::system("command -v tmux >/dev/null 2>&1") != 0) GTEST_SKIP() << "tmux is not installed";
     char tmpl[] = "/tmp/ecf-term-XXXXXX";
     ASSERT_NE(mkdtemp(tmpl), nullptr);
     dir_ = tmpl;
     // The exit status and the terminal modes before and after, for the
     // checks once the console has gone; then the pane stays for capture.
-    std::ofstream(dir_ + "/run.sh") << "stty -g > before.txt\n"
+    std::ofstream(dir_ + "/run.sh") << "ulimit -c 0\n"
+                                    << "stty -g > before.txt\n"
                                     << terminal_test::shell_quote(ECF_CONSOLE_BIN)
                                     << " --com1 ./no-such-port\n"
                                     << "echo \"EXIT:$?\"\n"
                                     << "stty -g > after.txt\n"
                                     << "exec sleep 300\n";
-    session_ = std::make_unique<TmuxSession>(dir_, GetParam(), 80, 25, "sh ./run.sh");
+    session_ = std::make_unique<TmuxSession>(dir_, term, 80, 25, "sh ./run.sh");
   }
   void TearDown() override {
     session_.reset();
@@ -125,6 +131,33 @@ class ConsoleUnderTmux : public testing::TestWithParam<const char*> {
     ASSERT_TRUE(wait_screen(main_menu_shown, "the main menu"));
   }
 
+  // Waits for the shell's "EXIT:status" line; the status, or -1.
+  int exit_status() {
+    int status = -1;
+    wait_screen(
+        [&](const auto& s) {
+          for (const auto& row : s) {
+            const std::string t = terminal_test::row_text(row);
+            const size_t at = t.find("EXIT:");
+            if (at != std::string::npos) {
+              status = std::atoi(t.c_str() + at + 5);
+              return true;
+            }
+          }
+          return false;
+        },
+        "the console to end");
+    return status;
+  }
+
+  // The terminal as the console found it: modes, normal screen, cursor.
+  void expect_terminal_restored() {
+    ASSERT_TRUE(terminal_test::wait_poll([&] { return !read_file(dir_ + "/after.txt").empty(); }, 5000));
+    EXPECT_EQ(read_file(dir_ + "/after.txt"), read_file(dir_ + "/before.txt")) << "terminal modes";
+    EXPECT_EQ(session_->display("#{alternate_on}"), "0") << "back on the normal screen";
+    EXPECT_EQ(session_->display("#{cursor_flag}"), "1") << "cursor shown";
+  }
+
   ::testing::AssertionResult bar_on(int item, const char* after) {
     return wait_screen([&](const auto& s) { return main_menu_shown(s) && bar_item(s) == item; },
                        after);
@@ -132,6 +165,11 @@ class ConsoleUnderTmux : public testing::TestWithParam<const char*> {
 
   std::string dir_;
   std::unique_ptr<TmuxSession> session_;
+};
+
+class ConsoleUnderTmux : public ConsoleSession, public testing::WithParamInterface<const char*> {
+ protected:
+  void SetUp() override { start(GetParam()); }
 };
 
 TEST_P(ConsoleUnderTmux, MainMenuBarKeysAndExit) {
@@ -187,18 +225,8 @@ TEST_P(ConsoleUnderTmux, MainMenuBarKeysAndExit) {
 
   // Item 7 leaves with status 0 and the terminal as it was.
   session_->send_keys({"7"});
-  ASSERT_TRUE(wait_screen(
-      [](const auto& s) {
-        for (const auto& row : s)
-          if (terminal_test::row_text(row).find("EXIT:") != std::string::npos) return true;
-        return false;
-      },
-      "the console to end"));
-  EXPECT_NE(session_->capture_text().find("EXIT:0"), std::string::npos) << session_->capture_text();
-  ASSERT_TRUE(terminal_test::wait_poll([&] { return !read_file(dir_ + "/after.txt").empty(); }, 5000));
-  EXPECT_EQ(read_file(dir_ + "/after.txt"), read_file(dir_ + "/before.txt")) << "terminal modes";
-  EXPECT_EQ(session_->display("#{alternate_on}"), "0") << "back on the normal screen";
-  EXPECT_EQ(session_->display("#{cursor_flag}"), "1") << "cursor shown";
+  EXPECT_EQ(exit_status(), 0) << session_->capture_text();
+  expect_terminal_restored();
 }
 
 // A terminal with 16 colours, and one with 8 where white is bold grey.
@@ -209,5 +237,44 @@ INSTANTIATE_TEST_SUITE_P(Terms, ConsoleUnderTmux, testing::Values("tmux-256color
                              if (c == '-') c = '_';
                            return n;
                          });
+
+// The console's process: the child of the pane's shell.
+pid_t child_of(pid_t parent) {
+  for (const auto& entry : std::filesystem::directory_iterator("/proc")) {
+    const std::string name = entry.path().filename();
+    if (name.find_first_not_of("0123456789") != std::string::npos) continue;
+    const std::string stat = read_file(entry.path() / "stat");
+    const size_t close = stat.rfind(')');
+    if (close == std::string::npos) continue;
+    int ppid = 0;
+    if (std::sscanf(stat.c_str() + close + 2, "%*c %d", &ppid) == 1 && ppid == parent)
+      return static_cast<pid_t>(std::stoi(name));
+  }
+  return -1;
+}
+
+// Every way out gives the terminal back: a termination signal through the
+// orderly exit (status 128 + signal), a crash through the fatal handler.
+class ConsoleEndedBySignal : public ConsoleSession, public testing::WithParamInterface<int> {
+ protected:
+  void SetUp() override { start("tmux-256color"); }
+};
+
+TEST_P(ConsoleEndedBySignal, LeavesTheTerminalAsItWas) {
+  const int sig = GetParam();
+  reach_main_menu();
+  const pid_t console = child_of(static_cast<pid_t>(std::stoi(session_->display("#{pane_pid}"))));
+  ASSERT_GT(console, 0);
+  ASSERT_EQ(kill(console, sig), 0);
+  const int status = exit_status();
+  if (sig == SIGSEGV)
+    EXPECT_NE(status, 0);  // killed (or, under a sanitizer, its report and exit)
+  else
+    EXPECT_EQ(status, 128 + sig);
+  expect_terminal_restored();
+}
+
+INSTANTIATE_TEST_SUITE_P(Signals, ConsoleEndedBySignal, testing::Values(SIGTERM, SIGHUP, SIGSEGV),
+                         [](const auto& info) { return std::string(sigabbrev_np(info.param)); });
 
 }  // namespace
