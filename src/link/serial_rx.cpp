@@ -14,16 +14,14 @@
 
 namespace comm {
 
-uint8_t getd() {
-  Link& L = link();
-  if (L.s.reads_aborted) return 0;
-  uint8_t b = 0;
+namespace {
+
+// Takes the next byte if one is waiting, in one hold of the lock.
+bool take(Link& L, uint8_t& b) {
   bool was_full = false;
   {
     std::lock_guard<std::mutex> g(L.mu);
-    // The system only calls getd with a byte waiting; without one there
-    // is nothing sound to return.
-    if (!L.s.tem_dado) return 0;
+    if (!L.s.tem_dado) return false;
     was_full = L.pending_locked() >= kRingCapacity;
     b = L.s.bufin[L.s.ptr_ret];
     L.s.ptr_ret = static_cast<uint16_t>((L.s.ptr_ret + 1) % kRingSize);
@@ -36,12 +34,25 @@ uint8_t getd() {
   }
   if (was_full) L.device->room_freed();
   if (trace::enabled()) trace::drain();
+  return true;
+}
+
+}  // namespace
+
+uint8_t getd() {
+  Link& L = link();
+  uint8_t b = 0;
+  // The system only calls getd with a byte waiting; without one there is
+  // nothing sound to return.
+  if (L.s.reads_aborted || !take(L, b)) return 0;
   return b;
 }
 
 uint16_t getdado(unsigned tout) {
   Link& L = link();
   if (L.s.reads_aborted) return 0;
+  uint8_t b = 0;
+  if (take(L, b)) return b;
   if (trace::enabled()) trace::drain();
 
   // Silent phase: a reply that starts within 100 ms leaves the screen alone.
