@@ -90,6 +90,22 @@ void resize(int cols, int rows) {
   ioctl(g_master, TIOCSWINSZ, &ws);  // the console, on its controlling tty, gets SIGWINCH
 }
 
+std::string g_dir;
+
+void remove_dir() {
+  const std::string rm = "rm -rf '" + g_dir + "'";
+  [[maybe_unused]] const int r = std::system(rm.c_str());
+}
+
+// The console did not show what was expected: stop it and say so.
+int give_up(const char* why) {
+  std::fprintf(stderr, "%s\n", why);
+  kill(g_child, SIGKILL);
+  waitpid(g_child, nullptr, 0);
+  remove_dir();
+  return 1;
+}
+
 void report(const char* what, size_t bytes) { std::printf("  %-52s %7zu bytes\n", what, bytes); }
 
 }  // namespace
@@ -103,6 +119,7 @@ int main(int argc, char** argv) {
     return 1;
   }
   const std::string dir = tmpl;
+  g_dir = dir;
 
   winsize ws{};
   ws.ws_col = 80;
@@ -122,6 +139,7 @@ int main(int argc, char** argv) {
   }
 
   std::printf("ecf-console on a %s pty, 80 x 25\n", term.c_str());
+  std::fflush(stdout);
   // Start-up with no printer: the port notice (if any), then the detection
   // failure menu.
   std::string startup = read_until_seen({"Ignora o aviso", "Ok"});
@@ -129,20 +147,12 @@ int main(int argc, char** argv) {
     type("\r");  // a notice about the absent port
     startup += read_until_seen({"Ignora o aviso"});
   }
-  if (startup.find("Ignora o aviso") == std::string::npos) {
-    std::fprintf(stderr, "the detection failure menu did not appear\n");
-    kill(g_child, SIGTERM);
-    return 1;
-  }
+  if (startup.find("Ignora o aviso") == std::string::npos) return give_up("the detection failure menu did not appear");
   report("start-up to the detection failure menu", startup.size());
 
   type("\x1b[B\x1b[B\r");  // "Ignora o aviso e continua"
   const std::string menu = read_until_seen({"MAIO/03"});
-  if (menu.find("MAIO/03") == std::string::npos) {
-    std::fprintf(stderr, "the main menu did not appear\n");
-    kill(g_child, SIGTERM);
-    return 1;
-  }
+  if (menu.find("MAIO/03") == std::string::npos) return give_up("the main menu did not appear");
   report("detection menu -> main menu (backdrop and menu drawn)", menu.size());
 
   type("\x1b[B");
@@ -179,7 +189,6 @@ int main(int argc, char** argv) {
     waitpid(g_child, &status, 0);
   }
   close(g_master);
-  std::string rm = "rm -rf '" + dir + "'";
-  [[maybe_unused]] const int r = std::system(rm.c_str());
+  remove_dir();
   return 0;
 }
