@@ -24,6 +24,7 @@ namespace {
 SerialFault fault_of_open_errno(int e) {
   switch (e) {
     case ENOENT:
+    case EIO:  // a ttyS node with no UART behind it
     case ENXIO:
     case ENODEV:
     case ENOTDIR: return SerialFault::no_device;
