@@ -10,7 +10,7 @@ namespace {
 
 // "--name VALUE" or "--name=VALUE".  `i` moves past what was used.
 bool take_value(int argc, char** argv, int& i, std::string_view name, std::string& value,
-                std::string& error) {
+                std::string& error, bool allow_empty = false) {
   std::string_view arg = argv[i];
   if (arg.size() > name.size() && arg[name.size()] == '=') {
     value = std::string(arg.substr(name.size() + 1));
@@ -20,7 +20,7 @@ bool take_value(int argc, char** argv, int& i, std::string_view name, std::strin
     error = "option " + std::string(name) + " needs a value";
     return false;
   }
-  if (value.empty()) {
+  if (value.empty() && !allow_empty) {
     error = "option " + std::string(name) + " needs a value";
     return false;
   }
@@ -61,7 +61,8 @@ bool parse_options(int argc, char** argv, Options& o, std::string& error) {
                  arg[5] <= '4' && (arg.size() == 6 || arg[6] == '=')) {
         const std::string name(arg.substr(0, 6));
         std::string value;
-        if (!take_value(argc, argv, i, name, value, error)) return false;
+        // An empty path is allowed: it marks the port absent.
+        if (!take_value(argc, argv, i, name, value, error, true)) return false;
         o.com[arg[5] - '1'] = value;
       } else {
         error = "unknown option " + std::string(arg);
@@ -69,10 +70,9 @@ bool parse_options(int argc, char** argv, Options& o, std::string& error) {
       }
       continue;
     }
-    if (have_mode) {
-      error = "unexpected argument " + std::string(arg);
-      return false;
-    }
+    // Only the first argument chooses the keystroke mode; later ones are
+    // ignored, as they always were.
+    if (have_mode) continue;
     o.mode = std::string(arg);
     have_mode = true;
   }

@@ -56,12 +56,28 @@ TEST(ParseOptions, AcceptsEveryOptionInBothFormsAndBeforeTheMode) {
 TEST(ParseOptions, RefusesWhatItDoesNotKnow) {
   for (const std::vector<std::string>& args :
        {std::vector<std::string>{"--frobnicate"}, {"--com5", "/dev/x"}, {"--com1"},
-        {"--trace"}, {"--com1="}, {"0", "1"}, {"--simulatex"}}) {
+        {"--trace"}, {"--simulatex"}}) {
     Options o;
     std::string error;
     EXPECT_FALSE(parse(args, o, error)) << args[0];
     EXPECT_FALSE(error.empty());
   }
+}
+
+TEST(ParseOptions, AnEmptyPortPathMarksThePortAbsent) {
+  Options o;
+  std::string error;
+  ASSERT_TRUE(parse({"--com1=", "--com2", ""}, o, error)) << error;
+  ASSERT_TRUE(o.com[0] && o.com[1]);
+  EXPECT_EQ(*o.com[0], "");
+  EXPECT_EQ(*o.com[1], "");
+}
+
+TEST(ParseOptions, OnlyTheFirstArgumentChoosesTheMode) {
+  Options o;
+  std::string error;
+  ASSERT_TRUE(parse({"0", "1"}, o, error)) << error;
+  EXPECT_EQ(shell::keystroke_mode(o.mode), 1);
 }
 
 TEST(ParseOptions, ADoubleDashMakesTheRestTheMode) {
