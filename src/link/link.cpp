@@ -58,14 +58,17 @@ void Link::wake_reader() {
 }
 
 size_t Link::deliver(const uint8_t* data, size_t n) {
-  std::lock_guard<std::mutex> g(mu);
-  const size_t take = std::min<size_t>(n, kRingCapacity - pending_locked());
-  for (size_t i = 0; i < take; ++i) {
-    s.bufin[s.ptr_ins] = data[i];
-    s.ptr_ins = static_cast<uint16_t>((s.ptr_ins + 1) % kRingSize);
-  }
+  // The free positions belong to this side until ptr_ins is published, so
+  // the bytes are copied without the lock; publishing happens under it so
+  // that a main thread about to wait cannot miss the wake-up.
+  const uint16_t ins = s.ptr_ins;
+  const size_t take = std::min<size_t>(n, kRingCapacity - pending_between(ins, s.ptr_ret));
   if (take == 0) return 0;
-  s.tem_dado = true;
+  const size_t first = std::min<size_t>(take, kRingSize - ins);
+  std::copy(data, data + first, s.bufin + ins);
+  std::copy(data + first, data + take, s.bufin);
+  std::lock_guard<std::mutex> g(mu);
+  s.ptr_ins = static_cast<uint16_t>((ins + take) % kRingSize);
   if (s.rts && pending_locked() > kRtsOffAbove) {
     s.rts = false;
     device->set_rts(false);
@@ -82,7 +85,7 @@ void Link::gone() {
 
 bool Link::wait_data(unsigned ms) {
   std::unique_lock<std::mutex> lk(mu);
-  return platform::current().clock->wait_for(lk, data_cv, ms, [this] { return s.tem_dado; });
+  return platform::current().clock->wait_for(lk, data_cv, ms, [this] { return tem_dado_now(); });
 }
 
 }  // namespace comm

@@ -10,6 +10,7 @@
 // while the device is opened or closed.
 #pragma once
 
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <cstdint>
@@ -37,14 +38,40 @@ struct RxChunk {
   std::vector<uint8_t> bytes;
 };
 
+// A value shared with the reader thread that the main thread may read
+// without the lock: the ring positions (each written by one side only) and
+// the flags the main thread checks on every byte taken.  Copyable so that
+// the whole state can be replaced at once by reset_link.
+template <typename T>
+struct Shared {
+  std::atomic<T> v{};
+  Shared() = default;
+  Shared(T x) : v(x) {}  // NOLINT: reads like the plain field it stands for
+  Shared(const Shared& o) : v(o.v.load()) {}
+  Shared& operator=(const Shared& o) {
+    v.store(o.v.load());
+    return *this;
+  }
+  Shared& operator=(T x) {
+    v.store(x, std::memory_order_release);
+    return *this;
+  }
+  operator T() const { return v.load(std::memory_order_acquire); }  // NOLINT
+};
+
 struct LinkState {
-  // --- shared with the reader thread, under Link::mu ---
+  // --- shared with the reader thread ---
+  // The ring is single-producer, single-consumer: the reader writes the
+  // positions from ptr_ins up to ptr_ret - 1 and then publishes ptr_ins;
+  // the main thread reads up to ptr_ins and then publishes ptr_ret.  Taking
+  // a byte therefore needs no lock; only the rarer steps (RTS, waking a
+  // waiting side) take Link::mu.  A byte is waiting (tem_dado) whenever the
+  // two positions differ.
   uint8_t bufin[kRingSize + 1] = {};
-  uint16_t ptr_ins = 0;  // next write position, advanced by the reader only
-  uint16_t ptr_ret = 0;  // next read position, advanced by getd only
-  bool tem_dado = false;
-  bool rts = false;             // logical state of RTS (a pty has no line)
-  bool reader_waiting = false;  // the reader is blocked on a full ring
+  Shared<uint16_t> ptr_ins{0};  // next write position, advanced by the reader only
+  Shared<uint16_t> ptr_ret{0};  // next read position, advanced by getd only
+  Shared<bool> rts{false};             // logical state of RTS (a pty has no line); mu to change
+  Shared<bool> reader_waiting{false};  // the reader is blocked on a full ring; mu to change
   bool tracing = false;         // keep received chunks for the trace
   std::vector<RxChunk> rx_trace;
 
@@ -87,9 +114,11 @@ class Link final : public platform::SerialSink {
   void gone() override;
 
   // Unread bytes; mu held.
-  unsigned pending_locked() const {
-    return s.ptr_ins >= s.ptr_ret ? s.ptr_ins - s.ptr_ret : kRingSize - s.ptr_ret + s.ptr_ins;
+  unsigned pending_locked() const { return pending_between(s.ptr_ins, s.ptr_ret); }
+  static unsigned pending_between(uint16_t ins, uint16_t ret) {
+    return ins >= ret ? ins - ret : kRingSize - ret + ins;
   }
+  bool tem_dado_now() const { return s.ptr_ins != s.ptr_ret; }
   // Blocks (on the platform clock) until a byte is waiting or ms pass.
   bool wait_data(unsigned ms);
 

@@ -58,8 +58,8 @@ bool open_port(bool reset, std::string& why) {
   {
     std::lock_guard<std::mutex> g(L.mu);
     if (reset) {
-      L.s.ptr_ins = L.s.ptr_ret = 0;
-      L.s.tem_dado = false;
+      L.s.ptr_ins = 0;
+      L.s.ptr_ret = 0;
     }
     L.s.rts = true;
   }

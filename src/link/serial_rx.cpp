@@ -16,16 +16,19 @@ namespace comm {
 
 namespace {
 
-// Takes the next byte if one is waiting, in one hold of the lock.
+// Takes the next byte if one is waiting.  The common case touches only the
+// ring positions (see LinkState); the lock is taken when RTS must rise or a
+// reader blocked on a full ring must be woken.
 bool take(Link& L, uint8_t& b) {
-  bool was_full = false;
-  {
+  const uint16_t ret = L.s.ptr_ret;
+  const uint16_t ins = L.s.ptr_ins;
+  if (ret == ins) return false;
+  const bool was_full = Link::pending_between(ins, ret) >= kRingCapacity;
+  b = L.s.bufin[ret];
+  const uint16_t next = static_cast<uint16_t>(ret + 1 == kRingSize ? 0 : ret + 1);
+  L.s.ptr_ret = next;
+  if (!L.s.rts || L.s.reader_waiting) {
     std::lock_guard<std::mutex> g(L.mu);
-    if (!L.s.tem_dado) return false;
-    was_full = L.pending_locked() >= kRingCapacity;
-    b = L.s.bufin[L.s.ptr_ret];
-    L.s.ptr_ret = static_cast<uint16_t>((L.s.ptr_ret + 1) % kRingSize);
-    if (L.s.ptr_ret == L.s.ptr_ins) L.s.tem_dado = false;
     if (!L.s.rts && L.pending_locked() < kRtsOnBelow) {
       L.s.rts = true;
       L.device->set_rts(true);
@@ -102,11 +105,7 @@ void trash_data_rx() {
   } while (tem_dado());
 }
 
-bool tem_dado() {
-  Link& L = link();
-  std::lock_guard<std::mutex> g(L.mu);
-  return L.s.tem_dado;
-}
+bool tem_dado() { return link().tem_dado_now(); }
 
 unsigned pending() {
   Link& L = link();
