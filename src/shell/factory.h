@@ -1,6 +1,8 @@
 // Program entry, the main menu, the demonstration hub and the orderly exit.
 #pragma once
 
+#include <string>
+
 namespace shell {
 
 // The console's main(): options, start-up, the main loop.  Returns the exit
@@ -19,6 +21,13 @@ void main_menu_pass();
 // The one orderly way out: closes the keystroke files and the port, clears
 // the screen and ends the process with status 0.
 [[noreturn]] void sai();
+
+// Shows, between two menus, what the built-in simulated printer reported
+// while it served (it may not draw on the screen itself).
+void show_simulator_notices();
+// Keeps a complaint of the simulated printer for the next of those moments;
+// safe from any thread.
+void note_simulator_complaint(const std::string& what);
 
 void MenuDemo();
 void DUMP_SCREEN();

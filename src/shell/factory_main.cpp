@@ -26,6 +26,7 @@ const char* const menuprin[] = {
 }  // namespace
 
 void main_menu_pass() {
+  show_simulator_notices();
   AbreBancoDados();
   const int opcao = ui::MenuItens(6, 5, 73, 18, 15, 3, "Impressoras Fiscais Com MFD", 8,
                                   menuprin, "VERSAO 2.00 - MAIO/0", 3);

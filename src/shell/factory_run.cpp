@@ -3,7 +3,9 @@
 // simulated printer), then the real screen and the main program.
 #include <iostream>
 #include <memory>
+#include <mutex>
 #include <string>
+#include <vector>
 
 #include "link/serial.h"
 #include "platform/platform.h"
@@ -12,6 +14,8 @@
 #include "shell/keyboard.h"
 #include "shell/options.h"
 #include "sim/simulator.h"
+#include "ui/console.h"
+#include "ui/newmenu.h"
 
 namespace shell {
 
@@ -21,6 +25,11 @@ constexpr const char* kProgram = "ecf-console";
 
 // The simulated printer lives for the whole run.
 std::unique_ptr<sim::Simulator> g_simulator;
+
+// What the simulator complained of while serving, kept for the main thread
+// to show: the serving thread must not touch the screen.
+std::mutex g_notices_mu;
+std::vector<std::string> g_notices;
 
 int fail(const std::string& what, int status) {
   std::cerr << kProgram << ": " << what << "\n";
@@ -33,6 +42,7 @@ bool start_simulator(const Options& o, std::string& error) {
     error = "--simulate: " + error;
     return false;
   }
+  so.report = note_simulator_complaint;
   auto s = std::make_unique<sim::Simulator>(so);
   if (!s->start(error)) {
     error = "simulated printer: " + error;
@@ -45,6 +55,34 @@ bool start_simulator(const Options& o, std::string& error) {
 }
 
 }  // namespace
+
+void note_simulator_complaint(const std::string& what) {
+  std::lock_guard<std::mutex> g(g_notices_mu);
+  g_notices.push_back(what);
+}
+
+void show_simulator_notices() {
+  std::vector<std::string> notices;
+  {
+    std::lock_guard<std::mutex> g(g_notices_mu);
+    notices.swap(g_notices);
+  }
+  for (const std::string& what : notices) {
+    ui::savescr();
+    ui::CreateWindow(4, 9, 76, 15);
+    ui::gotoxy(2, 2);
+    ui::cputs("Impressora simulada:");
+    ui::gotoxy(2, 3);
+    // The reason comes from the system (a path and its error): shown as
+    // glyphs, cut to the window.
+    ui::cputs(what.substr(0, 69));
+    ui::gotoxy(2, 5);
+    ui::cputs("Tecle algo para continuar");
+    // Read from the live keyboard: the notice is not part of a recording.
+    if (ui::getch() == 0) ui::getch();  // an extended key is taken whole
+    ui::rstscr();
+  }
+}
 
 int run(int argc, char** argv) {
   Options o;

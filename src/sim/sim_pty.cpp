@@ -86,7 +86,10 @@ struct Simulator::Impl {
 void Simulator::Impl::save_state() {
   if (opt.state_file.empty() || !printer->take_dirty()) return;
   std::string err;
-  if (!write_file_atomic(opt.state_file, serialize_state(printer->data()), err))
+  if (write_file_atomic(opt.state_file, serialize_state(printer->data()), err)) return;
+  if (opt.report)
+    opt.report("cannot save state: " + err);
+  else
     std::fprintf(stderr, "ecf-sim: cannot save state: %s\n", err.c_str());
 }
 

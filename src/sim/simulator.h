@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -26,6 +27,10 @@ struct Options {
   bool ignore_rts = false;   // accepted; a pty has no modem lines (see sim_pty.cpp)
   long vanish_after = -1;    // close the pty after this many frames
   uint64_t seed = 1;         // makes a faulty run repeatable
+  // Where complaints met while serving go (a state file that can no longer
+  // be written).  Called on the serving thread.  Empty: standard error,
+  // which is right for ecf-sim but would be drawn over a console's screen.
+  std::function<void(const std::string&)> report;
 };
 
 // Comma list for `ecf-console --simulate=...`, for example
