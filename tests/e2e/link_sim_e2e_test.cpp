@@ -1,0 +1,147 @@
+// The console's own link code (POSIX device, reader thread, ring, frames)
+// against the simulator on a pty: every register read stays in step with
+// the length the console takes, and a coupon is sold with one sale refused
+// for an unprogrammed tax rate.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <random>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "link/frame.h"
+#include "link/link.h"
+#include "link/serial.h"
+#include "sim/simulator.h"
+#include "support/pty_peer.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+struct Reply {
+  uint8_t answ = 0;
+  std::vector<uint8_t> data;
+  uint8_t st1 = 0, st2 = 0;
+  int rc = -1;  // return code, under the new protocol
+};
+
+class LinkSimE2e : public ::testing::TestWithParam<bool> {
+ protected:
+  void start(bool mfd) {
+    dir_ = fs::temp_directory_path() / ("ecf-linksim-" + std::to_string(std::random_device{}()));
+    ASSERT_TRUE(fs::create_directory(dir_));
+    sim::Options o;
+    o.mfd = mfd;
+    o.paper_file = (dir_ / "paper.txt").string();
+    sim_ = std::make_unique<sim::Simulator>(o);
+    std::string err;
+    ASSERT_TRUE(sim_->start(err)) << err;
+    comm::reset_link(nullptr);
+    comm::set_port_path(0, sim_->slave_path());
+    comm::init_com();
+  }
+  void TearDown() override {
+    comm::reset_link(nullptr);
+    if (sim_) sim_->stop();
+    std::error_code ec;
+    fs::remove_all(dir_, ec);
+  }
+
+  // One command as the handlers send it: the frame, the first byte, the
+  // command's data, the status bytes and (new protocol) the return code.
+  Reply exchange(std::string payload, size_t data_len) {
+    Reply r;
+    comm::Transmite(payload.data(), 1, static_cast<int16_t>(payload.size()));
+    r.answ = comm::Answ;
+    if (r.answ != 0x06) return r;
+    for (size_t i = 0; i < data_len; ++i) r.data.push_back(static_cast<uint8_t>(comm::getdado(1000)));
+    r.st1 = static_cast<uint8_t>(comm::getdado(1000));
+    r.st2 = static_cast<uint8_t>(comm::getdado(1000));
+    if (comm::protocolFull) {
+      const int lo = comm::getdado(1000);
+      r.rc = lo + 256 * comm::getdado(1000);
+    }
+    return r;
+  }
+
+  std::string paper() const {
+    std::ifstream f(dir_ / "paper.txt", std::ios::binary);
+    std::stringstream s;
+    s << f.rdbuf();
+    return s.str();
+  }
+
+  testing_support::RealTimeHeadless env;
+  fs::path dir_;
+  std::unique_ptr<sim::Simulator> sim_;
+};
+
+struct Register {
+  int number;
+  size_t length;
+};
+
+// The register table as the console reads it: number and reply length.
+constexpr Register kRegisters[] = {
+    {0, 15},   {1, 2},    {2, 33},   {3, 9},    {4, 7},    {5, 7},    {6, 3},    {7, 3},
+    {8, 2},    {9, 2},    {10, 2},   {11, 2},   {12, 2},   {13, 186}, {14, 2},   {15, 2},
+    {16, 2},   {17, 1},   {18, 2},   {19, 2},   {20, 1},   {21, 1},   {22, 7},   {23, 6},
+    {24, 18},  {25, 171}, {26, 6},   {27, 3},   {28, 1},   {29, 2},   {30, 7},   {31, 3},
+    {32, 1925}, {33, 1550}, {34, 600}, {40, 20}, {41, 3},  {42, 20},  {43, 20},  {44, 20},
+    {45, 2},   {46, 2},   {47, 60},  {48, 570}, {49, 620}, {50, 780}, {51, 570}, {52, 2},
+    {53, 2},   {54, 3},   {55, 3},   {56, 3},   {57, 2},   {58, 20},  {59, 2},   {60, 42},
+    {61, 6},   {62, 10},  {63, 10},  {64, 6},   {253, 3},  {254, 1},
+};
+
+TEST_P(LinkSimE2e, EveryRegisterReadStaysInStepUnderBothProtocols) {
+  start(GetParam());
+  for (uint8_t proto : {0, 1}) {
+    comm::protocolFull = proto;
+    for (const Register& reg : kRegisters) {
+      const Reply r = exchange(std::string{'\x1B', '#', static_cast<char>(reg.number)}, reg.length);
+      ASSERT_EQ(r.answ, 0x06) << "register " << reg.number;
+      EXPECT_EQ(r.st2, 0) << "register " << reg.number;
+      if (proto) {
+        EXPECT_EQ(r.rc, 0) << "register " << reg.number;
+      }
+    }
+    // In step: a status request now gets its own three bytes, and nothing
+    // is left over in the ring.
+    const Reply s = exchange(std::string{'\x1B', '\x13'}, 0);
+    EXPECT_EQ(s.answ, 0x06);
+    EXPECT_FALSE(comm::wait_pending(1, 150)) << comm::pending() << " bytes left over";
+  }
+}
+
+TEST_P(LinkSimE2e, CouponWithASaleRefusedForAnUnprogrammedRate) {
+  start(GetParam());
+  comm::protocolFull = 1;  // the refusal is named by its return code
+  auto item = [](const char* rate) {
+    return std::string("\x1B\x09") + "0000000001234 Bisc. Vitaminado            " + rate +
+           "0001000012340000";
+  };
+  EXPECT_EQ(exchange("\x1B" + std::string(1, '\0'), 0).rc, 0);  // open
+  const Reply refused = exchange(item("09"), 0);
+  EXPECT_EQ(refused.answ, 0x06);
+  EXPECT_TRUE(refused.st2 & 0x10) << "ST2 " << int(refused.st2);  // Aliquota Nao Programada
+  EXPECT_EQ(refused.rc, 14);  // RETORNO_ALIQ_NAO_PROGRAMADA
+  EXPECT_EQ(exchange(item("01"), 0).rc, 0);
+  EXPECT_EQ(exchange("\x1B\x20" "A0000", 0).rc, 0);               // start of the closing
+  EXPECT_EQ(exchange("\x1B" "H" "0100000000002000", 0).rc, 0);    // 20,00 in cash
+  EXPECT_EQ(exchange("\x1B\x22" "Obrigado!", 0).rc, 0);           // end
+  // A sale now, with no coupon open, is refused as such.
+  EXPECT_EQ(exchange(item("01"), 0).rc, 8);  // RETORNO_CF_NAO_ABERTO
+
+  const std::string p = paper();
+  EXPECT_NE(p.find("Bisc. Vitaminado"), std::string::npos) << p;
+  EXPECT_NE(p.find("12,34"), std::string::npos) << p;
+  EXPECT_NE(p.find("Obrigado!"), std::string::npos) << p;
+}
+
+INSTANTIATE_TEST_SUITE_P(Models, LinkSimE2e, ::testing::Values(false, true),
+                         [](const auto& info) { return info.param ? "mfd" : "older"; });
+
+}  // namespace
