@@ -91,9 +91,9 @@ char TeclaEscolha(const char* letras);
 
 // --- Shared by the closing and subtotal commands --------------------------
 
-// The surcharge-or-discount choice with its amount: asks A/D at the cursor
-// position after "Acrescimo ou Desconto? (A/D)" (5, 3) and P/V after
-// "Percentual ou Valor? (P/V)" (5, 4), both already written by the caller;
+// The surcharge-or-discount choice with its amount: writes the prompts
+// "Acrescimo ou Desconto? (A/D)" at (5, 3) and "Percentual ou Valor? (P/V)"
+// at (5, 4) of the caller's window and asks A/D and P/V just after them;
 // then writes the value's label at (5, 5) and reads a percentage (4 digits
 // at (27, 5)) or an amount (14 digits at (25, 5)).  Appends "A", "D", "a"
 // or "d" and the digits.  False when Escape abandoned.
