@@ -25,21 +25,12 @@ void title(const char* text) {
 }
 
 // Lays out `count` bytes, byte(k) giving the k-th, 16 to a line from row 3.
-// Between pages it waits for a key; when `esc_ends` an ESC there stops the
-// listing, and the result says so.
+// Each time row 21 has been filled it waits for a key; when `esc_ends` an
+// ESC there stops the listing, and the result says so.
 template <typename ByteAt>
 bool dump_bytes(unsigned count, const char* heading, bool esc_ends, ByteAt byte) {
   int row = kFirstRow;
   for (unsigned start = 0; start < count; start += kPerLine) {
-    if (row > kLastRow) {
-      // Only when there is more to show: a listing that just fills the
-      // page is followed by the usual closing key, not an empty page.
-      const short key = ui::Le_Tecla();
-      if (esc_ends && key == kEscKey) return false;
-      ui::clrscr();
-      title(heading);
-      row = kFirstRow;
-    }
     ui::gotoxy(2, row);
     ui::cprintf("%1.4X", start);
     for (unsigned k = 0; k < kPerLine && start + k < count; ++k) {
@@ -49,7 +40,16 @@ bool dump_bytes(unsigned count, const char* heading, bool esc_ends, ByteAt byte)
       ui::gotoxy(57 + static_cast<int>(k), row);
       ui::putch(b < 0x20 ? '.' : b);
     }
-    ++row;
+    // A filled page always waits for its key, even when nothing follows
+    // it: the dump has always paged this way (and ESC there still ends the
+    // received part).
+    if (++row > kLastRow) {
+      const short key = ui::Le_Tecla();
+      if (esc_ends && key == kEscKey) return false;
+      ui::clrscr();
+      title(heading);
+      row = kFirstRow;
+    }
   }
   return true;
 }

@@ -111,11 +111,51 @@ TEST_F(DumpTest, ALongReplyPagesAndEscEndsIt) {
   EXPECT_EQ(env.keys.pending(), 0u);
 }
 
-TEST_F(DumpTest, AReplyThatFillsExactlyOnePageNeedsNoPageKey) {
+// Row 21 filled means a page key, even with nothing left to show: the page
+// is cleared and titled again, then the closing key is awaited.
+TEST_F(DumpTest, AReplyThatFillsExactlyOnePageWaitsForThePageKey) {
   exchange({0x1B, 0x1A}, Bytes(304, 0x30));
-  env.keys.push({keys::kEnter, keys::kEnter});
-  EXPECT_NO_THROW(shell::DUMP_SCREEN());
+  env.keys.push(keys::kEnter);  // after the sent part
+  EXPECT_THROW(shell::DUMP_SCREEN(), platform::KeysExhausted);
   EXPECT_EQ(at(21, 2, 4), "0120");
+
+  env.keys.push({keys::kEnter, keys::kEnter});
+  EXPECT_THROW(shell::DUMP_SCREEN(), platform::KeysExhausted);
+  EXPECT_EQ(at(1, 10, 43), "DUMP DOS DADOS RECEBIDOS NO ULTIMO COMANDO.");
+  EXPECT_EQ(at(3, 2, 70), std::string(70, ' '));
+  EXPECT_EQ(at(21, 2, 70), std::string(70, ' '));
+
+  env.keys.push({keys::kEnter, keys::kEnter, keys::kEnter});
+  EXPECT_NO_THROW(shell::DUMP_SCREEN());
+  EXPECT_EQ(env.keys.pending(), 0u);
+
+  // ESC at that page key ends the dump with no closing key.
+  env.keys.push({keys::kEnter, keys::kEsc});
+  EXPECT_NO_THROW(shell::DUMP_SCREEN());
+  EXPECT_EQ(env.keys.pending(), 0u);
+}
+
+// The sent part pages the same way: a 299-byte payload makes a 304-byte
+// frame, exactly one page, then the page key, then the closing key.
+TEST_F(DumpTest, ASentFrameThatFillsExactlyOnePageWaitsForThePageKey) {
+  Bytes payload(299, 0x41);
+  payload[0] = 0x1B;
+  payload[1] = 0x1A;
+  exchange(payload, {0x06, 0x00, 0x00});
+  ASSERT_EQ(comm::old_ptr_tx(), 304u);
+
+  EXPECT_THROW(shell::DUMP_SCREEN(), platform::KeysExhausted);
+  EXPECT_EQ(at(21, 2, 4), "0120");
+
+  env.keys.push(keys::kEnter);  // the page key: an empty page, titled
+  EXPECT_THROW(shell::DUMP_SCREEN(), platform::KeysExhausted);
+  EXPECT_EQ(at(1, 10, 42), "DUMP DOS DADOS ENVIADOS NO ULTIMO COMANDO.");
+  EXPECT_EQ(at(3, 2, 70), std::string(70, ' '));
+
+  env.keys.push({keys::kEnter, keys::kEnter});  // then the closing key
+  EXPECT_THROW(shell::DUMP_SCREEN(), platform::KeysExhausted);
+  EXPECT_EQ(at(1, 10, 43), "DUMP DOS DADOS RECEBIDOS NO ULTIMO COMANDO.");
+  EXPECT_EQ(at(3, 7, 9), "06 00 00 ");
 }
 
 TEST_F(DumpTest, TheReceivedBytesAreFollowedAcrossTheRingsWrap) {
