@@ -46,6 +46,9 @@ void reset_link(std::unique_ptr<platform::SerialDevice> dev) {
 size_t Link::wait_room(const std::atomic<bool>& stop) {
   std::unique_lock<std::mutex> lk(mu);
   s.reader_waiting = true;
+  // getd moves ptr_ret without the lock and only then looks at this flag;
+  // both sides being sequentially consistent (Shared), either it sees the
+  // flag and wakes us, or the check below sees the room it made.
   room_cv.wait(lk, [&] { return stop.load() || pending_locked() < kRingCapacity; });
   s.reader_waiting = false;
   if (stop) return 0;
@@ -70,8 +73,20 @@ size_t Link::deliver(const uint8_t* data, size_t n) {
   std::lock_guard<std::mutex> g(mu);
   s.ptr_ins = static_cast<uint16_t>((ins + take) % kRingSize);
   if (s.rts && pending_locked() > kRtsOffAbove) {
+    // getd takes bytes without the lock and raises RTS only when it sees it
+    // off.  It may have taken many bytes since ptr_ret was read above (this
+    // thread can be preempted here), down to an empty ring, seeing RTS
+    // still on each time: dropping it now would leave the printer paused
+    // with nothing left to read.  So RTS is marked off first and ptr_ret
+    // read again (both sequentially consistent, as getd's store of ptr_ret
+    // and its look at rts are): either getd sees the mark and raises RTS
+    // itself once fewer than kRtsOnBelow bytes remain, or the second look
+    // sees what it took and the fill level is judged again.
     s.rts = false;
-    device->set_rts(false);
+    if (pending_locked() > kRtsOffAbove)
+      device->set_rts(false);
+    else
+      s.rts = true;
   }
   if (s.tracing) s.rx_trace.push_back({std::chrono::system_clock::now(), {data, data + take}});
   data_cv.notify_all();

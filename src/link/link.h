@@ -42,6 +42,13 @@ struct RxChunk {
 // without the lock: the ring positions (each written by one side only) and
 // the flags the main thread checks on every byte taken.  Copyable so that
 // the whole state can be replaced at once by reset_link.
+//
+// Sequentially consistent, not merely acquire/release: each side stores
+// one of these and then reads one the other side stores (getd: ptr_ret,
+// then rts and reader_waiting; the reader: rts or reader_waiting, then
+// ptr_ret).  Only a single order of all those stores and loads keeps both
+// sides from reading the old value at once, which would leave RTS low or
+// the reader asleep with the ring drained.
 template <typename T>
 struct Shared {
   std::atomic<T> v{};
@@ -53,10 +60,10 @@ struct Shared {
     return *this;
   }
   Shared& operator=(T x) {
-    v.store(x, std::memory_order_release);
+    v.store(x);
     return *this;
   }
-  operator T() const { return v.load(std::memory_order_acquire); }  // NOLINT
+  operator T() const { return v.load(); }  // NOLINT
 };
 
 struct LinkState {

@@ -27,6 +27,10 @@ bool take(Link& L, uint8_t& b) {
   b = L.s.bufin[ret];
   const uint16_t next = static_cast<uint16_t>(ret + 1 == kRingSize ? 0 : ret + 1);
   L.s.ptr_ret = next;
+  // Storing ptr_ret and then reading the flags, all sequentially
+  // consistent, pairs with Link::deliver and Link::wait_room: the reader
+  // dropping RTS or going to sleep on a full ring either is seen here or
+  // sees this byte gone.
   if (!L.s.rts || L.s.reader_waiting) {
     std::lock_guard<std::mutex> g(L.mu);
     if (!L.s.rts && L.pending_locked() < kRtsOnBelow) {
