@@ -69,7 +69,9 @@ std::string InValorNum(int tam, int posvirg, int col, int row) {
       if (k == 10) return std::string(static_cast<size_t>(tam) - digits.size(), '0') + digits;
       if (!full) {
         if (k == 0 && !digits.empty()) digits.pop_back();
-        if (k >= '0' && k <= '9') digits.push_back(static_cast<char>(k));
+        // Never more digits than places: the zero padding below counts on it.
+        if (k >= '0' && k <= '9' && static_cast<int>(digits.size()) < tam)
+          digits.push_back(static_cast<char>(k));
       }
       draw(shown(tmpl, digits), col, row);
     }

@@ -72,7 +72,10 @@ INSTANTIATE_TEST_SUITE_P(
         ValorCase{"FullFieldTakesNoMoreDigits", 3, 0, keys_of({"1234"}), "123", "123"},
         ValorCase{"FullFieldIgnoresBackspace", 2, 0, keys_of({"12", kBs}), "12", "12"},
         ValorCase{"EscInFullFieldStartsOver", 2, 0, keys_of({"12", keys::kEsc, "3"}), "03", " 3"},
-        ValorCase{"CommaFirstWhenAllDecimals", 3, 3, keys_of({"45"}), "045", ", 45"}),
+        ValorCase{"CommaFirstWhenAllDecimals", 3, 3, keys_of({"45"}), "045", ", 45"},
+        // A field of no places takes no digit, and Enter gives no text.
+        ValorCase{"NoPlacesTakesNoDigit", 0, 0, keys_of({"5"}), "", ""},
+        ValorCase{"NegativeSizeIsNoPlaces", -3, 0, keys_of({"12"}), "", ""}),
     [](const auto& info) { return std::string(info.param.name); });
 
 class InValorNumEsc : public HeadlessTest {};
