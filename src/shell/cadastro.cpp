@@ -8,7 +8,7 @@
 #include <string>
 
 #include "link/frame.h"
-#include "shell/keyboard.h"
+#include "ui/console.h"
 #include "ui/newmenu.h"
 
 namespace shell {
@@ -53,8 +53,11 @@ void report_once(LocalFile& lf, const std::string& reason) {
                           "\r\nValores so nesta sessao";
   ui::MsgBox(msg.c_str());
   // The box leaves the key waiting; take it here so that it does not
-  // become the main menu's choice.
-  getch2();
+  // become the main menu's choice.  The box waited on the live keyboard,
+  // so the key is taken from there too and is no part of a recording: in
+  // playback a recorded byte taken here would leave the live key waiting
+  // and the run out of step.
+  if (ui::getch() == 0) ui::getch();  // an extended key is taken whole
 }
 
 // Opens one file and reads `size` bytes of it over blanks, or, when it

@@ -4,6 +4,7 @@
 #include "link/frame.h"
 #include "platform/keys.h"
 #include "shell/cadastro.h"
+#include "shell/keyboard.h"
 #include "shell/shell_fixture.h"
 
 namespace {
@@ -105,6 +106,23 @@ TEST_F(TempDirTest, FilesThatCannotBeOpenedAreReportedOnceAndSurvived) {
   EXPECT_EQ(shell::cfg.horverao, 1);
   EXPECT_EQ(comm::protocolFull, 1);
   shell::FechaBancoDados();
+}
+
+// The box waits on the live keyboard and its key is taken from there: a
+// playback run keeps its recorded keys for the menus, in step.
+TEST_F(TempDirTest, TheReportsKeyIsLiveAndNoPartOfAPlayback) {
+  std::filesystem::create_directory("config.dat");
+  write_file("teclas.kbd", "a");
+  write_file("teclas2.kbd", "7181\n");
+  std::string error;
+  ASSERT_TRUE(shell::open_keyboard_files(2, error)) << error;
+  shell::modo_getch = 2;
+  env.keys.push(keys::kDown);  // an extended key, taken whole
+  shell::AbreBancoDados();
+  shell::FechaBancoDados();
+  EXPECT_EQ(env.keys.pending(), 0u);
+  EXPECT_EQ(shell::getch2(), 'a');
+  EXPECT_EQ(shell::bioskey2(0), 7181);
 }
 
 TEST_F(TempDirTest, AReadOnlyDirectoryIsReportedAndSurvived) {
