@@ -118,7 +118,11 @@ void TrataRetornoDeErros() {
   const unsigned low = getdado(1000);
   const unsigned high = getdado(1000);
   const unsigned code = low + 256 * high;
-  if (code < kFiscalErrorCount)
+  // An abort while the code was awaited leaves reads of 0: code 0 would
+  // call the command RETORNO_COMANDO_OK.
+  if (link().s.flgabort)
+    ui::cputs("Comando Abortado");
+  else if (code < kFiscalErrorCount)
     ui::cputs(FiscalErrors[code]);
   else
     ui::cprintf("RETORNO_DESCONHECIDO (código %u)"_cp, code);

@@ -35,6 +35,42 @@ TEST_F(StatusTest, AbortDuringTheStatusBytesShowsTheCommandAsAborted) {
   }
 }
 
+// N while the return code is awaited (new protocol): the reads after the
+// abort give 0, and naming that code would report the command as
+// RETORNO_COMANDO_OK; on the high byte it would name the low byte alone.
+TEST_F(StatusTest, AbortDuringTheReturnCodeNamesNoCode) {
+  struct Row {
+    const char* name;
+    Bytes reply;  // after ACK: the status bytes and what came of the code
+  };
+  const Row rows[] = {
+      {"nothing of the code", {0x00, 0x00}},
+      {"only its low byte", {0x00, 0x00, 0x07}},
+  };
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.name);
+    ui::reset_console();
+    comm::protocolFull = 1;
+    fake->on_frame = [&](const Bytes&) {
+      Bytes reply = {0x06};
+      reply.insert(reply.end(), r.reply.begin(), r.reply.end());
+      fake->arrive_after(5, reply);
+    };
+    char payload[] = "\x1B\x06";
+    comm::Transmite(payload, 0, 0);
+    ASSERT_EQ(comm::Answ, 0x06);
+    const uint64_t t = env.clock.now_ms();
+    env.keys.push(keys::key_word_of('x'), t + 1000);  // brings the prompt
+    env.keys.push(keys::key_word_of('N'), t + 1100);
+    env.keys.push(keys::kEsc, t + 1200);
+    EXPECT_EQ(comm::Status(1000), 27);
+    EXPECT_FALSE(env.shows("RETORNO_")) << env.screen();
+    EXPECT_TRUE(env.shows("Comando Abortado")) << env.screen();
+    EXPECT_EQ(comm::flgabort, 0);
+    comm::trash_data_rx();
+  }
+}
+
 TEST_F(StatusTest, TransmiteMarksWhereTheReplyStartsForTheDump) {
   fake->arrive_now({0x41, 0x42, 0x43});
   for (int i = 0; i < 3; ++i) comm::getdado(1000);
