@@ -1,5 +1,8 @@
 // The status display after an abort, and what Transmite leaves for the
 // dump, on virtual time.
+#include <cstring>
+#include <iterator>
+
 #include "link_fixture.h"
 #include "platform/cp850.h"
 #include "platform/keys.h"
@@ -69,6 +72,67 @@ TEST_F(StatusTest, AbortDuringTheReturnCodeNamesNoCode) {
     EXPECT_EQ(comm::flgabort, 0);
     comm::trash_data_rx();
   }
+}
+
+// The messages window's text, columns 21..59 of a screen row.
+std::string message_row(int row) { return ui::row_text(row).substr(20, 39); }
+
+void show_status(testing_support::FakePrinter& fake, testing_support::Headless& env, uint8_t st1,
+                 uint8_t st2) {
+  ui::reset_console();
+  fake.on_frame = [&fake, st1, st2](const Bytes&) { fake.arrive_after(5, {0x06, st1, st2}); };
+  char payload[] = "\x1B\x06";
+  comm::Transmite(payload, 0, 0);
+  env.keys.push(keys::kEsc);
+  comm::Status(1000);
+}
+
+struct DetailBit {
+  uint8_t st1, st2;
+  const char* text;
+};
+// Table order is the order of the lines; ST2 bit 0 (no text) makes ST2
+// non-zero for the ST1 rows.
+const DetailBit kDetailBits[] = {
+    {0x20, 0x01, "Erro no RTC"},
+    {0x10, 0x01, "Impressora em Erro"},
+    {0x08, 0x01, "Comando Invalido"},
+    {0x04, 0x01, "Comando Inexistente"},
+    {0x02, 0x01, "Cupom Fiscal Aberto"},
+    {0x01, 0x01, "Numero de Parametros Invalido"},
+    {0x00, 0x80, "Tipo do Parametro Invalido"},
+    {0x00, 0x40, "Memoria Fiscal Lotada"},
+    {0x00, 0x20, "Erro na RAM"},
+    {0x00, 0x10, "Aliquota Nao Programada"},
+    {0x00, 0x08, "Capacidade de Aliuqotas Esgotada"},
+    {0x00, 0x04, "Cancelamento Nao Permitido"},
+    {0x00, 0x02, "CGC/IE Nao Programados"},
+};
+
+// Each bit gives its own line, under "Comando Não Executado" and a blank
+// line, at the window's left edge, and no other.
+TEST_F(StatusTest, EachErrorBitGivesItsOwnLine) {
+  for (const DetailBit& d : kDetailBits) {
+    SCOPED_TRACE(d.text);
+    show_status(*fake, env, d.st1, d.st2);
+    EXPECT_EQ(message_row(9), std::string("        Comando Não Executado"_cp) + std::string(10, ' '));
+    EXPECT_EQ(message_row(10), std::string(39, ' '));
+    EXPECT_EQ(message_row(11), d.text + std::string(39 - std::strlen(d.text), ' '));
+    EXPECT_EQ(message_row(12), std::string(39, ' '));
+    comm::trash_data_rx();
+  }
+}
+
+// All of them: one line each, in the table's order (the first ones have
+// scrolled out of the 11-row window, the cursor is on the last row).
+TEST_F(StatusTest, ErrorLinesComeInBitOrder) {
+  show_status(*fake, env, 0x3F, 0xFF);
+  const size_t n = std::size(kDetailBits);
+  for (size_t k = 0; k < 10; ++k) {
+    const char* text = kDetailBits[n - 10 + k].text;
+    EXPECT_EQ(message_row(9 + static_cast<int>(k)).rfind(text, 0), 0u) << text << "\n" << env.screen();
+  }
+  EXPECT_EQ(message_row(19), std::string(39, ' '));
 }
 
 TEST_F(StatusTest, TransmiteMarksWhereTheReplyStartsForTheDump) {
