@@ -1,5 +1,6 @@
 // The link object and the receive side of the reader thread: the "receive
-// interrupt" appends to the ring under the lock and wakes the main thread.
+// interrupt" appends to the ring, publishes the new write position under
+// the lock and wakes the main thread.
 #include "link/link.h"
 
 #include <algorithm>

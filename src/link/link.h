@@ -3,8 +3,10 @@
 // device.
 //
 // Threading: the fields under "shared" are touched by the device's reader
-// thread (through the SerialSink methods) and by the main thread, always
-// with `mu` held.  Everything else belongs to the main thread.  Lock order:
+// thread (through the SerialSink methods) and by the main thread: the ring
+// and its positions without the lock, as a single-producer single-consumer
+// ring (see LinkState), the rest with `mu` held.  Everything else belongs
+// to the main thread.  Lock order:
 // `mu`, then whatever the device locks inside set_rts/set_dtr; the device
 // never calls the sink with its own lock held, and `mu` is never held
 // while the device is opened or closed.

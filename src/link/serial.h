@@ -2,8 +2,9 @@
 // a reader thread (the "receive interrupt"), the two-phase waits with their
 // time-out prompts, the transmit queue and the abort.
 //
-// Threading: one reader thread per open port appends to the ring under the
-// link's mutex; everything else runs on the main thread.
+// Threading: one reader thread per open port appends to the ring (see
+// link/link.h for what it shares with the main thread and how); everything
+// else runs on the main thread.
 //
 // The globals below are references into the one link object (link/link.h),
 // so that a test can give the whole link a fresh state.
