@@ -5,6 +5,7 @@
 #include <cctype>
 #include <filesystem>
 #include <system_error>
+#include <tuple>
 
 #include "platform/serial_device.h"
 
@@ -14,13 +15,17 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// ttyS2 before ttyS10.
+// ttyS2 before ttyS10.  The number is compared as digits (fewer
+// significant digits first), so that a name with more digits than a long
+// holds is sorted rather than thrown at.
 bool natural_less(const std::string& a, const std::string& b) {
   auto split = [](const std::string& s) {
     size_t i = s.size();
     while (i > 0 && std::isdigit(static_cast<unsigned char>(s[i - 1]))) --i;
-    const std::string digits = s.substr(i);
-    return std::make_pair(s.substr(0, i), digits.empty() ? -1L : std::stol(digits));
+    size_t first = i;
+    while (first + 1 < s.size() && s[first] == '0') ++first;
+    const std::string digits = s.substr(first);
+    return std::make_tuple(s.substr(0, i), digits.size(), digits);
   };
   return split(a) < split(b);
 }

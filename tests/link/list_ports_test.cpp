@@ -16,8 +16,8 @@ TEST(ListPorts, NamesTheSerialDevicesAndWhereTheLinksPoint) {
   fs::remove_all(root);
   fs::create_directories(root / "serial" / "by-id");
   fs::create_directories(root / "serial" / "by-path");
-  for (const char* n : {"ttyS0", "ttyS1", "ttyS10", "ttyS2", "ttyUSB0", "ttyACM0", "tty1", "null",
-                        "ttySX", "ttyUSB"})
+  for (const char* n : {"ttyS0", "ttyS1", "ttyS10", "ttyS2", "ttyS123456789012345678901",
+                        "ttyUSB0", "ttyACM0", "tty1", "null", "ttySX", "ttyUSB"})
     std::ofstream(root / n) << "";
   fs::create_symlink("../../ttyUSB0", root / "serial" / "by-id" / "usb-Adapter_123-if00-port0");
   fs::create_symlink("../../ttyUSB0", root / "serial" / "by-path" / "pci-0000:00:14.0-usb-0:2:1.0");
@@ -31,6 +31,7 @@ TEST(ListPorts, NamesTheSerialDevicesAndWhereTheLinksPoint) {
                            d + "/serial/by-id/usb-Gone-if00 -> " + d + "/ttyUSB9\n" +
                            d + "/serial/by-path/pci-0000:00:14.0-usb-0:2:1.0 -> " + r + "/ttyUSB0\n" +
                            d + "/ttyS0\n" + d + "/ttyS1\n" + d + "/ttyS2\n" + d + "/ttyS10\n" +
+                           d + "/ttyS123456789012345678901\n" +
                            d + "/ttyUSB0\n" + d + "/ttyACM0\n";
   EXPECT_EQ(out, want);
   fs::remove_all(root);
