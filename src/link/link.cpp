@@ -47,9 +47,10 @@ void reset_link(std::unique_ptr<platform::SerialDevice> dev) {
 size_t Link::wait_room(const std::atomic<bool>& stop) {
   std::unique_lock<std::mutex> lk(mu);
   s.reader_waiting = true;
-  // getd moves ptr_ret without the lock and only then looks at this flag;
-  // both sides being sequentially consistent (Shared), either it sees the
-  // flag and wakes us, or the check below sees the room it made.
+  // getd moves ptr_ret without the lock and may miss this flag; it wakes
+  // this wait when it sees it, and Link::wait_data does so under the lock
+  // before the main thread blocks, so a ring with room never keeps the
+  // reader asleep past the moment the main thread has drained it.
   room_cv.wait(lk, [&] { return stop.load() || pending_locked() < kRingCapacity; });
   s.reader_waiting = false;
   if (stop) return 0;
@@ -74,15 +75,11 @@ size_t Link::deliver(const uint8_t* data, size_t n) {
   std::lock_guard<std::mutex> g(mu);
   s.ptr_ins = static_cast<uint16_t>((ins + take) % kRingSize);
   if (s.rts && pending_locked() > kRtsOffAbove) {
-    // getd takes bytes without the lock and raises RTS only when it sees it
-    // off.  It may have taken many bytes since ptr_ret was read above (this
-    // thread can be preempted here), down to an empty ring, seeing RTS
-    // still on each time: dropping it now would leave the printer paused
-    // with nothing left to read.  So RTS is marked off first and ptr_ret
-    // read again (both sequentially consistent, as getd's store of ptr_ret
-    // and its look at rts are): either getd sees the mark and raises RTS
-    // itself once fewer than kRtsOnBelow bytes remain, or the second look
-    // sees what it took and the fill level is judged again.
+    // getd takes bytes without the lock, so the fill level read here may be
+    // out of date: RTS is marked off, the level read again, and the line
+    // dropped only if it still holds.  Should getd drain the ring around
+    // this anyway, Link::wait_data raises RTS under the lock before the main
+    // thread blocks, so the printer is never left paused on an empty ring.
     s.rts = false;
     if (pending_locked() > kRtsOffAbove)
       device->set_rts(false);
@@ -99,8 +96,17 @@ void Link::gone() {
   data_cv.notify_all();
 }
 
+void Link::settle_flow_locked() {
+  if (!s.rts && pending_locked() < kRtsOnBelow) {
+    s.rts = true;
+    device->set_rts(true);
+  }
+  if (s.reader_waiting && pending_locked() < kRingCapacity) room_cv.notify_all();
+}
+
 bool Link::wait_data(unsigned ms) {
   std::unique_lock<std::mutex> lk(mu);
+  settle_flow_locked();
   return platform::current().clock->wait_for(lk, data_cv, ms, [this] { return tem_dado_now(); });
 }
 

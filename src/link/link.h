@@ -129,7 +129,12 @@ class Link final : public platform::SerialSink {
   }
   bool tem_dado_now() const { return s.ptr_ins != s.ptr_ret; }
   // Blocks (on the platform clock) until a byte is waiting or ms pass.
+  // Before it blocks it settles the flow control (below), so a ring that
+  // the main thread drained never waits with RTS low or the reader asleep.
   bool wait_data(unsigned ms);
+  // Raises RTS when few enough bytes are unread and wakes a reader that
+  // sleeps on a full ring that has room again; mu held.
+  void settle_flow_locked();
 
   std::unique_ptr<platform::SerialDevice> device;
   std::mutex mu;

@@ -20,24 +20,22 @@ namespace {
 // ring positions (see LinkState); the lock is taken when RTS must rise or a
 // reader blocked on a full ring must be woken.
 bool take(Link& L, uint8_t& b) {
-  const uint16_t ret = L.s.ptr_ret;
-  const uint16_t ins = L.s.ptr_ins;
+  const uint16_t ret = L.s.ptr_ret.v.load(std::memory_order_relaxed);  // this side's own
+  const uint16_t ins = L.s.ptr_ins.v.load(std::memory_order_acquire);
   if (ret == ins) return false;
   const bool was_full = Link::pending_between(ins, ret) >= kRingCapacity;
   b = L.s.bufin[ret];
   const uint16_t next = static_cast<uint16_t>(ret + 1 == kRingSize ? 0 : ret + 1);
-  L.s.ptr_ret = next;
-  // Storing ptr_ret and then reading the flags, all sequentially
-  // consistent, pairs with Link::deliver and Link::wait_room: the reader
-  // dropping RTS or going to sleep on a full ring either is seen here or
-  // sees this byte gone.
-  if (!L.s.rts || L.s.reader_waiting) {
+  L.s.ptr_ret.v.store(next, std::memory_order_release);
+  // A look at the flags without ordering against the store above: the
+  // reader may drop RTS, or go to sleep on a full ring, just as this byte
+  // is taken and so be missed here.  Link::wait_data settles both under the
+  // lock before the main thread ever blocks, so neither can outlast the
+  // drained ring.
+  if (!L.s.rts.v.load(std::memory_order_relaxed) ||
+      L.s.reader_waiting.v.load(std::memory_order_relaxed)) {
     std::lock_guard<std::mutex> g(L.mu);
-    if (!L.s.rts && L.pending_locked() < kRtsOnBelow) {
-      L.s.rts = true;
-      L.device->set_rts(true);
-    }
-    if (L.s.reader_waiting) L.room_cv.notify_all();
+    L.settle_flow_locked();
   }
   if (was_full) L.device->room_freed();
   if (trace::enabled()) trace::drain();
