@@ -38,7 +38,9 @@ bool take(Link& L, uint8_t& b) {
     L.settle_flow_locked();
   }
   if (was_full) L.device->room_freed();
-  if (trace::enabled()) trace::drain();
+  // `tracing` is written by this thread only (with the trace file), so it
+  // is read here without the lock: the per-byte path stays a few loads.
+  if (L.s.tracing) trace::drain();
   return true;
 }
 
