@@ -118,9 +118,12 @@ int main(int argc, char** argv) {
     link_t.push_back(link_round());
   }
   const double l = median(link_t), c = median(cat_t);
-  std::printf("512 KiB fiscal-memory dump over a pty, median of %d rounds\n", rounds);
-  std::printf("  console link : %8.2f ms\n", l * 1e3);
-  std::printf("  cat          : %8.2f ms  (polled every 0.2 ms)\n", c * 1e3);
-  std::printf("  ratio link/cat: %.2f\n", l / c);
+  const double lmin = *std::min_element(link_t.begin(), link_t.end());
+  const double cmin = *std::min_element(cat_t.begin(), cat_t.end());
+  std::printf("512 KiB fiscal-memory dump over a pty, %d rounds side by side\n", rounds);
+  std::printf("                  median      best\n");
+  std::printf("  console link : %8.2f ms %8.2f ms\n", l * 1e3, lmin * 1e3);
+  std::printf("  cat          : %8.2f ms %8.2f ms  (polled every 0.2 ms)\n", c * 1e3, cmin * 1e3);
+  std::printf("  ratio link/cat: %.2f (median), %.2f (best)\n", l / c, lmin / cmin);
   return 0;
 }
