@@ -5,7 +5,7 @@ set -eu
 src=$(cd "$(dirname "$0")/.." && pwd)
 build=${1:-$src/build-bench}
 cmake -S "$src" -B "$build" -DECF_BENCH=ON -DECF_TESTS=OFF -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-cmake --build "$build" --target ecf-console bench_terminal -j"$(nproc)" >/dev/null
+cmake --build "$build" --target ecf-console bench_terminal bench_link bench_dump -j"$(nproc)" >/dev/null
 echo "== bytes written and CPU, on a pty of the benchmark's own (TERM=xterm-256color)"
 "$build/bench/bench_terminal" xterm-256color
 echo
@@ -16,3 +16,10 @@ if command -v tmux >/dev/null 2>&1; then
   echo "== idle CPU under tmux"
   "$src/bench/idle_cpu_tmux.sh" "$build/src/ecf-console" 10
 fi
+
+echo
+echo "== the printer link: receive throughput and CPU in the wait windows"
+"$build/bench/bench_link"
+echo
+echo "== the 512 KiB fiscal-memory dump: the link against cat"
+"$build/bench/bench_dump" 31
