@@ -16,30 +16,13 @@ using keys::kEnter;
 using keys::kEsc;
 using namespace std::string_literals;
 
-struct CasoComando {
-  const char* nome;
-  void (*comando)();
-  std::vector<int> digitado;
-  std::vector<std::string> esperado;
-};
-
-class ConsumidorTest : public CupomTest, public ::testing::WithParamInterface<CasoComando> {};
-
-TEST_P(ConsumidorTest, SendsThePayloadForTheKeysTyped) {
-  const CasoComando& c = GetParam();
-  env.keys.push(c.digitado);
-  c.comando();
-  EXPECT_EQ(payloads, c.esperado);
-  EXPECT_EQ(frames_ruins, 0);
-  EXPECT_EQ(env.keys.pending(), 0u) << "keys left over: the dialogue ended early";
-}
 
 const std::string kCpf29 = "12345678901234567890123456789";
 const std::string kNome30 = "Maria da Silva Pereira Santos.";
 const std::string kEnd40 = "Rua das Flores, 1234, apto 56, Centro...";
 
 INSTANTIATE_TEST_SUITE_P(
-    Abre, ConsumidorTest,
+    Abre, ComandoTest,
     ::testing::Values(
         // NAO: ESC and the command byte, which is zero.
         CasoComando{"WithoutConsumer", cmd::AbreFis2, K({"0", kEnter}), {"\x1B\0"s}},
@@ -63,7 +46,7 @@ INSTANTIATE_TEST_SUITE_P(
                     {ESC("\x0E" "12345678901JoaoCentro")}},
         CasoComando{"CancelWithNothingTyped", cmd::CancelaCupomFiscal,
                     K({kEnter, kEnter, kEnter, kEnter, kEnter}), {ESC("\x0E")}}),
-    [](const auto& info) { return std::string(info.param.nome); });
+    nome_do_caso);
 
 TEST_F(CupomTest, OpeningWithAFullConsumerIs141Bytes) {
   env.keys.push(K({"1", kCpf29, kNome30, kEnd40, kEnd40, kEnter}));
@@ -86,7 +69,7 @@ std::vector<int> mais(std::vector<int> a, const std::vector<int>& b) {
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    SuperVenda, ConsumidorTest,
+    SuperVenda, ComandoTest,
     ::testing::Values(
         CasoComando{"EmptyCodeAndDescriptionIs66Bytes", cmd::SuperVenda,
                     mais(kSuperFixos, K({kEnter, kEnter, kEnter})),
@@ -107,7 +90,7 @@ INSTANTIATE_TEST_SUITE_P(
         CasoComando{"EscapeInTheDescription", cmd::SuperVenda,
                     mais(kSuperFixos, K({"78", kEnter, "Ca", kEsc})), {}},
         CasoComando{"EscapeInTheTaxCode", cmd::SuperVenda, K({"f", kEsc}), {}}),
-    [](const auto& info) { return std::string(info.param.nome); });
+    nome_do_caso);
 
 TEST_F(CupomTest, SuperVendaEmptyEndsInTwoZeroBytes) {
   env.keys.push(mais(kSuperFixos, K({kEnter, kEnter, kEnter})));

@@ -14,26 +14,9 @@ namespace {
 using keys::kEnter;
 using keys::kEsc;
 
-struct CasoComando {
-  const char* nome;
-  void (*comando)();
-  std::vector<int> digitado;
-  std::vector<std::string> esperado;
-};
-
-class FechaTest : public CupomTest, public ::testing::WithParamInterface<CasoComando> {};
-
-TEST_P(FechaTest, SendsThePayloadForTheKeysTyped) {
-  const CasoComando& c = GetParam();
-  env.keys.push(c.digitado);
-  c.comando();
-  EXPECT_EQ(payloads, c.esperado);
-  EXPECT_EQ(frames_ruins, 0);
-  EXPECT_EQ(env.keys.pending(), 0u) << "keys left over: the dialogue ended early";
-}
 
 INSTANTIATE_TEST_SUITE_P(
-    Fechamento, FechaTest,
+    Fechamento, ComandoTest,
     ::testing::Values(
         CasoComando{"TenPercentDiscount", cmd::FechacomForma, K({"D", "P", "1000", kEnter, kEnter}),
                     {ESC(" D1000")}},
@@ -82,7 +65,7 @@ INSTANTIATE_TEST_SUITE_P(
         CasoComando{"FinancialSurcharge", cmd::AcrescimoIOF, K({"150", kEnter, kEnter}),
                     {ESC(">2" "0000000150")}},
         CasoComando{"FinancialSurchargeEscape", cmd::AcrescimoIOF, K({"1", kEsc}), {}}),
-    [](const auto& info) { return std::string(info.param.nome); });
+    nome_do_caso);
 
 TEST_F(CupomTest, ClosingPayloadLengths) {
   env.keys.push(K({"p", kEnter, kEnter, kEnter}));

@@ -84,4 +84,21 @@ class CupomTest : public testing_support::HeadlessTest {
   testing_support::FakePrinter* fake = nullptr;
 };
 
+// One row of the payload tables: the keys typed into a handler and the
+// payloads it must send (none when the operator gave up).  The one test
+// that runs a row is in cmdcfis_item_test.cpp; each file instantiates its
+// own rows under its own prefix.
+struct CasoComando {
+  const char* nome;
+  void (*comando)();
+  std::vector<int> digitado;
+  std::vector<std::string> esperado;
+};
+
+class ComandoTest : public CupomTest, public ::testing::WithParamInterface<CasoComando> {};
+
+inline std::string nome_do_caso(const ::testing::TestParamInfo<CasoComando>& info) {
+  return info.param.nome;
+}
+
 }  // namespace cmdcfis_teste

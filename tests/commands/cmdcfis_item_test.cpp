@@ -28,15 +28,6 @@ std::vector<int> operator+(std::vector<int> a, const std::vector<int>& b) {
 
 const std::string kItemComum = "7891234567890" + pad("Banana", 29) + "FF";
 
-struct CasoComando {
-  const char* nome;
-  void (*comando)();
-  std::vector<int> digitado;
-  std::vector<std::string> esperado;
-};
-
-class ComandoTest : public CupomTest, public ::testing::WithParamInterface<CasoComando> {};
-
 TEST_P(ComandoTest, SendsThePayloadForTheKeysTyped) {
   const CasoComando& c = GetParam();
   env.keys.push(c.digitado);
@@ -78,7 +69,7 @@ INSTANTIATE_TEST_SUITE_P(
         CasoComando{"SResendsTheSamePayload", cmd::Item,
                     kItemAteDesconto + K({"p", "1000", kEnter, "s", "S", kEnter}),
                     std::vector<std::string>(3, ESC("\x09" + kItemComum + "0003" "00000150" "1000"))}),
-    [](const auto& info) { return std::string(info.param.nome); });
+    nome_do_caso);
 
 TEST_F(CupomTest, ItemPayloadLengthsTellPercentFromAmount) {
   env.keys.push(kItemAteDesconto + K({"p", "1000", kEnter, kEnter}));
@@ -147,7 +138,7 @@ INSTANTIATE_TEST_SUITE_P(
         CasoComando{"LongDescriptionEndsAt200", cmd::DescricaoItem200,
                     K({std::string(200, 'x'), kEnter}), {ESC(">4" + std::string(200, 'x'))}},
         CasoComando{"LongDescriptionEscape", cmd::DescricaoItem200, K({"Cafe", kEsc}), {}}),
-    [](const auto& info) { return std::string(info.param.nome); });
+    nome_do_caso);
 
 }  // namespace
 }  // namespace cmdcfis_teste
