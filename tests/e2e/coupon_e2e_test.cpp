@@ -4,11 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <deque>
-#include <filesystem>
-#include <fstream>
 #include <initializer_list>
-#include <sstream>
-#include <random>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -20,12 +17,12 @@
 #include "platform/keys.h"
 #include "shell/factory.h"
 #include "sim/simulator.h"
+#include "sim_session.h"
 #include "support/pty_peer.h"
 #include "ui/console.h"
 
 namespace {
 
-namespace fs = std::filesystem;
 
 constexpr int kAltS = 0x1F00;
 
@@ -81,38 +78,17 @@ class TecladoPaciente : public platform::Keyboard {
 class CupomE2e : public ::testing::Test {
  protected:
   void SetUp() override {
-    pasta_ = fs::temp_directory_path() / ("ecf-coupon-" + std::to_string(std::random_device{}()));
-    ASSERT_TRUE(fs::create_directory(pasta_)) << pasta_;
-    papel_ = pasta_ / "paper.txt";
-    sim::Options o;
-    o.paper_file = papel_.string();
-    simulador_ = std::make_unique<sim::Simulator>(o);
-    std::string err;
-    ASSERT_TRUE(simulador_->start(err)) << err;
-
     platform::install({&env.display, &teclado, &env.clock, &env.launcher});
-    comm::reset_link(nullptr);
-    comm::set_port_path(0, simulador_->slave_path());
-    comm::init_com();
+    sessao_.emplace();
+    ASSERT_TRUE(sessao_->ok()) << sessao_->error();
   }
-  void TearDown() override {
-    comm::reset_link(nullptr);
-    if (simulador_) simulador_->stop();
-    std::error_code ec;
-    fs::remove_all(pasta_, ec);
-  }
+  void TearDown() override { sessao_.reset(); }
 
-  std::string papel() const {
-    std::ifstream f(papel_, std::ios::binary);
-    std::stringstream s;
-    s << f.rdbuf();
-    return s.str();
-  }
+  std::string papel() const { return sessao_->paper(); }
 
   testing_support::RealTimeHeadless env;
   TecladoPaciente teclado;
-  fs::path pasta_, papel_;
-  std::unique_ptr<sim::Simulator> simulador_;
+  std::optional<e2e::SimSession> sessao_;
 };
 
 TEST_F(CupomE2e, CouponTypedAtTheConsoleIsPrinted) {

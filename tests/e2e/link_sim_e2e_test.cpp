@@ -4,10 +4,7 @@
 // for an unprogrammed tax rate.
 #include <gtest/gtest.h>
 
-#include <filesystem>
-#include <fstream>
-#include <random>
-#include <sstream>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -15,11 +12,10 @@
 #include "link/link.h"
 #include "link/serial.h"
 #include "sim/simulator.h"
+#include "sim_session.h"
 #include "support/pty_peer.h"
 
 namespace {
-
-namespace fs = std::filesystem;
 
 struct Reply {
   uint8_t answ = 0;
@@ -31,24 +27,12 @@ struct Reply {
 class LinkSimE2e : public ::testing::TestWithParam<bool> {
  protected:
   void start(bool mfd) {
-    dir_ = fs::temp_directory_path() / ("ecf-linksim-" + std::to_string(std::random_device{}()));
-    ASSERT_TRUE(fs::create_directory(dir_));
     sim::Options o;
     o.mfd = mfd;
-    o.paper_file = (dir_ / "paper.txt").string();
-    sim_ = std::make_unique<sim::Simulator>(o);
-    std::string err;
-    ASSERT_TRUE(sim_->start(err)) << err;
-    comm::reset_link(nullptr);
-    comm::set_port_path(0, sim_->slave_path());
-    comm::init_com();
+    session_.emplace(o);
+    ASSERT_TRUE(session_->ok()) << session_->error();
   }
-  void TearDown() override {
-    comm::reset_link(nullptr);
-    if (sim_) sim_->stop();
-    std::error_code ec;
-    fs::remove_all(dir_, ec);
-  }
+  void TearDown() override { session_.reset(); }
 
   // One command as the handlers send it: the frame, the first byte, the
   // command's data, the status bytes and (new protocol) the return code.
@@ -67,16 +51,10 @@ class LinkSimE2e : public ::testing::TestWithParam<bool> {
     return r;
   }
 
-  std::string paper() const {
-    std::ifstream f(dir_ / "paper.txt", std::ios::binary);
-    std::stringstream s;
-    s << f.rdbuf();
-    return s.str();
-  }
+  std::string paper() const { return session_->paper(); }
 
   testing_support::RealTimeHeadless env;
-  fs::path dir_;
-  std::unique_ptr<sim::Simulator> sim_;
+  std::optional<e2e::SimSession> session_;
 };
 
 struct Register {

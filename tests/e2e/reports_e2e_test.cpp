@@ -23,6 +23,7 @@
 #include "platform/headless.h"
 #include "platform/keys.h"
 #include "sim/simulator.h"
+#include "sim_session.h"
 #include "support/pty_peer.h"
 #include "ui/console.h"
 
@@ -76,49 +77,32 @@ class Teclado : public platform::Keyboard {
 class RelatoriosE2e : public ::testing::Test {
  protected:
   void SetUp() override {
-    pasta_ = fs::temp_directory_path() / ("ecf-reports-" + std::to_string(std::random_device{}()));
-    ASSERT_TRUE(fs::create_directory(pasta_)) << pasta_;
     antes_ = fs::current_path();
-    // The readings are written to the current directory.
-    fs::current_path(pasta_);
     if (const char* v = std::getenv("VISUAL")) visual_ = v;
     setenv("VISUAL", "visor", 1);
-
-    sim::Options o;
-    o.paper_file = (pasta_ / "paper.txt").string();
-    simulador_ = std::make_unique<sim::Simulator>(o);
-    std::string err;
-    ASSERT_TRUE(simulador_->start(err)) << err;
-
     platform::install({&env.display, &teclado, &env.clock, &env.launcher});
-    comm::reset_link(nullptr);
-    comm::set_port_path(0, simulador_->slave_path());
-    comm::init_com();
+    sessao_.emplace();
+    ASSERT_TRUE(sessao_->ok()) << sessao_->error();
+    pasta_ = sessao_->dir();
+    // The readings are written to the current directory.
+    fs::current_path(pasta_);
   }
   void TearDown() override {
-    comm::reset_link(nullptr);
-    if (simulador_) simulador_->stop();
+    fs::current_path(antes_);
+    sessao_.reset();
     if (visual_)
       setenv("VISUAL", visual_->c_str(), 1);
     else
       unsetenv("VISUAL");
-    fs::current_path(antes_);
-    std::error_code ec;
-    fs::remove_all(pasta_, ec);
   }
 
-  static std::string arquivo(const fs::path& p) {
-    std::ifstream f(p, std::ios::binary);
-    std::stringstream s;
-    s << f.rdbuf();
-    return s.str();
-  }
+  static std::string arquivo(const fs::path& p) { return e2e::SimSession::read(p); }
 
   testing_support::RealTimeHeadless env;
   Teclado teclado;
   fs::path pasta_, antes_;
   std::optional<std::string> visual_;
-  std::unique_ptr<sim::Simulator> simulador_;
+  std::optional<e2e::SimSession> sessao_;
 };
 
 size_t conta(const std::string& texto, const std::string& parte) {
