@@ -183,7 +183,9 @@ void Simulator::Impl::serve() {
   // Pacing at a line speed: `paced` bytes have gone since `pace_from_ms`.
   const double bytes_per_s = opt.baud ? opt.baud / 10.0 : 0;
   uint64_t pace_from_ms = 0, paced = 0;
-  bool vanishing = false;
+  // vanish-after=0 is a device that is gone before its first frame; the
+  // frame count alone would only notice it after answering one.
+  bool vanishing = opt.vanish_after == 0;
   uint64_t vanish_at_ms = 0;  // set once the last reply has gone out
   std::vector<DecodedEvent> events;
   std::vector<uint8_t> buf(65536);

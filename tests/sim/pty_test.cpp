@@ -71,6 +71,25 @@ TEST(SimPty, NakFaultAndVanish) {
   EXPECT_TRUE(l.c.hung_up(5000));
 }
 
+TEST(SimPty, VanishAfterZeroFramesAnswersNothing) {
+  // A device that is gone from the start: no frame is answered, and the
+  // line hangs up by itself.
+  sim::Options o;
+  o.vanish_after = 0;
+  sim::Simulator s(o);
+  std::string err;
+  ASSERT_TRUE(s.start(err)) << err;
+  sim::LineClient c;
+  // The device may already be gone when the console comes to open it.
+  if (c.open(s.slave_path(), err)) {
+    c.send(sim::make_frame(cmd(19)));
+    ASSERT_TRUE(c.hung_up(5000));
+    EXPECT_TRUE(c.receive(1, 200).empty());
+  }
+  EXPECT_TRUE(s.wait(-1));
+  EXPECT_EQ(s.frames(), 0);
+}
+
 TEST(SimPty, PacedLineStillDeliversEveryByte) {
   sim::Options o;
   o.baud = 96000;  // 9600 bytes/s: the reply below takes a fraction of a second
