@@ -113,6 +113,14 @@ void Printer::status_bits(uint16_t rc, uint8_t& st1, uint8_t& st2) {
 }
 
 Bytes Printer::handle(const Bytes& p) {
+  // The minutes switched on accrue into the record that the state file
+  // keeps; counted only from the start of the run, they would go back to
+  // the old figure after every restart.
+  if (const int64_t on = (clock_() - started_s_) / 60; on > 0) {
+    d_.minutes_on += unsigned(on);
+    started_s_ += on * 60;
+    touch();
+  }
   Outcome o;
   bool fs = !p.empty() && p[0] == kFS;
   if (p.size() < 2) {

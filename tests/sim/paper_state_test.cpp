@@ -84,6 +84,20 @@ TEST_F(TempDir, StateSurvivesARestart) {
   EXPECT_EQ(back.header, saved.header);
 }
 
+TEST(PrinterState, MinutesSwitchedOnGoOnAcrossARestart) {
+  int64_t now = wall(2024, 3, 15, 10);
+  sim::Printer p({false, false}, [&] { return now; });
+  const unsigned start = p.data().minutes_on;
+  now += 25 * 60;
+  ASSERT_EQ(parse(p.handle(cmd(19)), 0).st2, 0);
+  EXPECT_TRUE(p.take_dirty());  // a state file would be written now
+  // The printer switched on again from what was saved reads on from there.
+  sim::Printer again({false, false}, sim::PrinterData(p.data()), [&] { return now; });
+  Reply r = parse(again.handle(cmd('#', "\x12")), 2);
+  ASSERT_TRUE(r.ok);
+  EXPECT_EQ(sim::get_bcd(r.data.data(), 2), (start + 25) % 10000);
+}
+
 TEST_F(TempDir, StateFileIsReplacedAtomically) {
   std::string err;
   fs::path f = dir_ / "s";
