@@ -68,6 +68,8 @@ Outcome Printer::cash_movement(std::string_view a) {
   std::vector<std::pair<int, int64_t>> parts;
   std::string_view rest = a.substr(16);
   if (rest.empty()) {
+    // Into form 01; a state file may hold a printer with no form at all.
+    if (d_.forms.empty()) return refuse(rc_form_not_programmed);
     parts.push_back({0, int64_t(total)});
   } else if (rest.size() == 16) {
     int f = find_form(trim(rest));

@@ -290,6 +290,19 @@ TEST_F(PrinterRules, NonFiscalDocuments) {
   EXPECT_EQ(reg_bcd(54, 3), 1u);  // GRG
 }
 
+TEST(PrinterNoForms, CashMovementWithNoFormIsRefusedNotIndexed) {
+  // A state file can hold a printer whose payment-form table is empty.
+  sim::PrinterData d = sim::default_printer(false);
+  d.forms.clear();
+  sim::Printer p({false, false}, std::move(d), [] { return wall(2024, 3, 15); });
+  for (const char* movement : {"SU00000000005000", "SA00000000001000"}) {
+    Reply r = parse(p.handle(cmd(25, movement, true)), 0, true);
+    ASSERT_TRUE(r.ok) << movement;
+    EXPECT_EQ(r.rc, sim::rc_form_not_programmed) << movement;
+    EXPECT_NE(r.st2, 0) << movement;
+  }
+}
+
 TEST_F(PrinterRules, StepByStepClosingAndItemAdjustments) {
   expect_ok(send(0));
   sell_one("01");
