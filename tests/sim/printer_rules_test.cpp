@@ -290,6 +290,118 @@ TEST_F(PrinterRules, NonFiscalDocuments) {
   EXPECT_EQ(reg_bcd(54, 3), 1u);  // GRG
 }
 
+TEST_F(PrinterRules, ClosingChoicesGiveTheirTotals) {
+  // One item of 12,34, then each form of the start of the closing: the
+  // surcharge-or-discount letter with a percentage or an amount, and both
+  // at once after P or V (surcharge first).
+  struct Case {
+    const char* args;
+    uint64_t total;
+  };
+  const Case table[] = {
+      {"A0000", 1234},
+      {"A1000", 1234 + 123},
+      {"D1000", 1234 - 123},
+      {"a00000000000100", 1234 + 100},
+      {"d00000000000100", 1234 - 100},
+      {"P10000500", 1234 + 123 - 61},
+      {"V0000000000010000000000000034", 1234 + 100 - 34},
+  };
+  for (const Case& c : table) {
+    SCOPED_TRACE(c.args);
+    sim::Printer p({false, false}, [] { return wall(2024, 3, 15); });
+    auto ask = [&](uint8_t k, std::string_view a, size_t n = 0) { return parse(p.handle(cmd(k, a, true)), n, true); };
+    expect_ok(ask(0, ""));
+    expect_ok(ask(9, item9()));
+    expect_ok(ask(32, c.args));
+    Reply sub = ask(29, "", 7);
+    ASSERT_TRUE(sub.ok);
+    EXPECT_EQ(sim::get_bcd(sub.data.data(), 7), c.total);
+    expect_ok(ask(72, "01" + sim::zero_pad(c.total, 14)));
+    expect_ok(ask(34, "\n\xFF"));
+    Reply paid = parse(p.handle(cmd('#', "\x16")), 7);
+    EXPECT_EQ(sim::get_bcd(paid.data.data(), 7), c.total);
+  }
+}
+
+TEST_F(PrinterRules, ConsumerFieldsOfTheOpeningReachThePaper) {
+  // The opening ends with the first field not typed to its full width:
+  // ESC and 0 alone, a short CPF alone, or all four fields full.
+  const std::string cpf29 = sim::fixed("123.456.789-01 / 99.999.999", 29, '9');
+  const std::string name30 = sim::fixed("Maria da Silva Cliente", 30, 'X');
+  const std::string addr1 = sim::fixed("Rua das Flores, 12", 40, 'Y');
+  const std::string addr2 = sim::fixed("Bairro Jardim", 40, 'Z');
+  struct Case {
+    std::string args;
+    std::vector<std::string> shown, not_shown;
+  };
+  const Case table[] = {
+      {"", {"CUPOM FISCAL"}, {"CPF/CNPJ"}},
+      {"12345678901", {"CPF/CNPJ consumidor: 12345678901"}, {"Nome:"}},
+      {cpf29 + name30 + addr1 + addr2, {cpf29, name30, addr1, addr2}, {}},
+  };
+  for (const Case& c : table) {
+    SCOPED_TRACE(c.args.size());
+    std::string paper;
+    sim::Printer p({false, false}, [] { return wall(2024, 3, 15); }, [&](const std::string& t) { paper += t; });
+    expect_ok(parse(p.handle(cmd(0, c.args, true)), 0, true));
+    EXPECT_TRUE(p.coupon_open());
+    for (const std::string& w : c.shown) EXPECT_NE(paper.find(w), std::string::npos) << w;
+    for (const std::string& w : c.not_shown) EXPECT_EQ(paper.find(w), std::string::npos) << w;
+  }
+}
+
+TEST_F(PrinterRules, UnitAndLongDescriptionGoToTheNextItemOnly) {
+  expect_ok(send(0));
+  const std::string longdesc = "Biscoito vitaminado de chocolate com recheio de morango, pacote de 200 g";
+  expect_ok(send('>', "3KG"));
+  expect_ok(send('>', "4" + longdesc));
+  sell_one();
+  sell_one();
+  EXPECT_NE(paper_.find(longdesc), std::string::npos);
+  EXPECT_NE(paper_.find(" KG x "), std::string::npos);
+  EXPECT_NE(paper_.find(" UN x "), std::string::npos);  // the second item has the usual unit
+  EXPECT_EQ(paper_.find(longdesc), paper_.rfind(longdesc));
+  // Outside a coupon there is no next item to describe.
+  sim::Printer idle({false, false}, [] { return wall(2024, 3, 15); });
+  expect_refused(parse(idle.handle(cmd('>', "3KG", true)), 0, true), sim::rc_coupon_not_open);
+  expect_refused(parse(idle.handle(cmd('>', "4" + longdesc, true)), 0, true), sim::rc_coupon_not_open);
+}
+
+TEST_F(PrinterRules, FinancialSurchargeOnlyBetweenClosingAndPayment) {
+  expect_ok(send(0));
+  sell_one();
+  expect_refused(send('>', "20000000100"), sim::rc_not_totalized);
+  expect_ok(send(32, "A0000"));
+  expect_ok(send('>', "20000000100"));  // +1,00
+  Reply sub = parse(p_.handle(cmd(29)), 7);
+  EXPECT_EQ(sim::get_bcd(sub.data.data(), 7), 1234u + 100u);
+  expect_ok(send(72, "0100000000000500"));
+  expect_refused(send('>', "20000000100"), sim::rc_not_totalized);
+  expect_ok(send(72, "0100000000000834"));
+  expect_ok(send(34));
+}
+
+TEST_F(PrinterRules, ManyFormsProgrammedAtOnce) {
+  // Forms 02 to 50, sixteen characters each: 786 bytes with ESC and I.
+  std::string names;
+  for (int n = 2; n <= 50; ++n) names += sim::fixed("Forma " + sim::zero_pad(unsigned(n), 2), 16);
+  ASSERT_EQ(2 + names.size(), 786u);
+  expect_ok(send('I', names));
+  Reply forms = parse(p_.handle(cmd('#', "\x20")), 1925);
+  ASSERT_TRUE(forms.ok);
+  EXPECT_EQ(forms.data[0], 50);
+  EXPECT_EQ(std::string(forms.data.begin() + 1, forms.data.begin() + 17), sim::fixed("Dinheiro", 16));
+  EXPECT_EQ(std::string(forms.data.begin() + 1 + 49 * 16, forms.data.begin() + 1 + 50 * 16),
+            sim::fixed("Forma 50", 16));
+  // The new form 50 takes payments.
+  expect_ok(send(0));
+  sell_one();
+  expect_ok(send(32, "A0000"));
+  expect_ok(send(72, "5000000000001234"));
+  expect_ok(send(34));
+}
+
 TEST(PrinterNoForms, CashMovementWithNoFormIsRefusedNotIndexed) {
   // A state file can hold a printer whose payment-form table is empty.
   sim::PrinterData d = sim::default_printer(false);
