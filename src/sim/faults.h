@@ -15,7 +15,8 @@ class FaultInjector {
 
   // Per frame: answer NAK instead of handling it.
   bool nak_frame();
-  // Per reply byte: lose it (drop) or flip one to three bits in it (garble).
+  // Per reply byte: lose it (drop) or flip some of its bits, at least one
+  // (garble).
   void mangle(Bytes& reply);
   bool active() const { return nak_ > 0 || drop_ > 0 || garble_ > 0; }
 
