@@ -172,6 +172,27 @@ TEST(SimPty, StateFileThatCannotBeWrittenFailsTheStart) {
   fs::remove_all(fs::path(o.state_file).parent_path().parent_path().parent_path());
 }
 
+TEST(SimFaults, SameSeedSameBytesOnTheLine) {
+  // The seed reaches the serving thread: two runs with the same faults and
+  // seed put the same garbled replies on the line, another seed does not.
+  auto run = [](uint64_t seed) {
+    sim::Options o;
+    o.garble = 0.5;
+    o.seed = seed;
+    Line l(o);
+    Bytes all;
+    for (int i = 0; i < 3; ++i) {
+      Bytes r = l.ask(Bytes{sim::kESC, '#', 13}, 1 + 186 + 2);
+      all.insert(all.end(), r.begin(), r.end());
+    }
+    return all;
+  };
+  Bytes a = run(11), b = run(11), c = run(12);
+  EXPECT_EQ(a.size(), 3u * 189);
+  EXPECT_EQ(a, b);
+  EXPECT_NE(a, c);
+}
+
 TEST(SimFaults, SameSeedSameFaults) {
   sim::Options o;
   o.garble = 0.3;
