@@ -175,7 +175,7 @@ const char* usage_text() {
   return "usage: ecf-sim [--mfd] [--ticket] [--state FILE] [--paper FILE] [--link PATH]\n"
          "               [--fault SPEC]... [--seed N]\n"
          "A simulated fiscal printer on a pseudo-terminal. Prints the terminal's path\n"
-         "on one line and serves until SIGINT or SIGTERM.\n"
+         "on one line and serves until SIGINT, SIGTERM or SIGHUP.\n"
          "  --mfd          printer with a detail-tape memory (MFD)\n"
          "  --ticket       passenger-ticket printer instead of a coupon printer\n"
          "  --state FILE   keep fiscal memory, counters and programming in FILE\n"

@@ -132,7 +132,7 @@ TEST(SimPty, PaperAndStateFilesAcrossRuns) {
   fs::remove_all(dir);
 }
 
-TEST(SimProgram, PrintsItsPathLinksItAndLeavesCleanlyOnSigterm) {
+TEST(SimProgram, PrintsItsPathLinksItAndLeavesCleanlyOnEachSignal) {
   const std::string bin = ECF_SIM_BIN;
   if (bin.empty()) GTEST_SKIP() << "ecf-sim is not built";
   fs::path dir = make_temp_dir();
@@ -140,7 +140,7 @@ TEST(SimProgram, PrintsItsPathLinksItAndLeavesCleanlyOnSigterm) {
   // until the simulator is serving instead of sleeping and looking; the
   // trap ends the simulator whatever step fails.
   fs::path script = dir / "run.sh";
-  {
+  for (const char* sig : {"TERM", "INT", "HUP"}) {
     std::ofstream s(script);
     s << "set -e\n"
       << "d='" << dir.string() << "'\n"
@@ -152,11 +152,13 @@ TEST(SimProgram, PrintsItsPathLinksItAndLeavesCleanlyOnSigterm) {
       << "read -t 20 path <&3\n"
       << "[ -L \"$d/tty\" ]\n"
       << "[ \"$(readlink \"$d/tty\")\" = \"$path\" ]\n"
-      << "kill -TERM $p\n"
+      << "rm -f \"$d/o\"\n"
+      << "kill -" << sig << " $p\n"
       << "wait $p\n"
       << "[ ! -e \"$d/tty\" ]\n";
+    s.close();
+    EXPECT_EQ(std::system(("bash '" + script.string() + "' > /dev/null 2>&1").c_str()), 0) << sig;
   }
-  EXPECT_EQ(std::system(("bash '" + script.string() + "' > /dev/null 2>&1").c_str()), 0);
   EXPECT_EQ(std::system(("'" + bin + "' --help > /dev/null").c_str()), 0);
   EXPECT_NE(std::system(("'" + bin + "' --bogus 2> /dev/null").c_str()), 0);
   fs::remove_all(dir);
