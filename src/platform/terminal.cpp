@@ -165,6 +165,11 @@ void Terminal::resume() {
   set_term(screen_);
   suspended_ = false;
   reset_prog_mode();
+  // endwin took the keypad out of application mode, and curses would put
+  // it back only inside its own getch, which is never called here: without
+  // this the keypad digits lose their own scan codes after the first
+  // viewer.
+  keypad(stdscr, TRUE);
   // The child may have left anything on the screen, at any size.
   check_size();
   on_resize();

@@ -272,6 +272,7 @@ TEST_F(TerminalOnPty, SuspendGivesTheScreenBackAndResumeRepaints) {
   term_.resume();
   const std::string back = pty_.take();
   EXPECT_NE(back.find("\x1b[?1049h"), std::string::npos);
+  EXPECT_NE(back.find("\x1b[?1h\x1b="), std::string::npos) << "keypad transmit mode again";
   EXPECT_NE(back.find("MENU"), std::string::npos) << "everything drawn again";
 }
 
