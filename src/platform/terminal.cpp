@@ -34,6 +34,37 @@ void append_capability(std::string& out, const char* name) {
   }
 }
 
+// xterm's Alt key (its Meta) sets the eighth bit by default, so that Alt+S
+// arrives as "ó", a letter in its own right.  The Alt keys the fields read
+// (Alt+S ends a message window) are ESC and the letter, which xterm sends
+// once "meta sends escape" is on.  A terminal whose terminfo speaks xterm's
+// meta mode is an xterm or one of its kind: the mode is saved there, turned
+// on, and put back (never just turned off) whenever the terminal is given
+// back.  xterm's own meta mode (smm, what curses' meta() sends) is left as
+// the user has it.
+constexpr char kMetaEscapeOn[] = "\033[?1036s\033[?1036h";
+constexpr char kMetaEscapeBack[] = "\033[?1036r";
+
+bool speaks_xterm_meta() {
+  const char* smm = tigetstr("smm");
+  return smm != nullptr && smm != reinterpret_cast<const char*>(-1) &&
+         std::strcmp(smm, "\033[?1034h") == 0;
+}
+
+// Straight to the terminal (curses' putp would write to stdout).  Every
+// caller comes right after curses has flushed its own output (doupdate,
+// keypad), so nothing is overtaken.
+void write_sequence(int fd, const char* s) {
+  size_t n = std::strlen(s);
+  while (n > 0) {
+    const ssize_t w = ::write(fd, s, n);
+    if (w < 0 && errno == EINTR) continue;
+    if (w <= 0) return;
+    s += w;
+    n -= static_cast<size_t>(w);
+  }
+}
+
 // The glyphs go out as UTF-8 and typed UTF-8 comes in, whatever the
 // environment's locale.  Only the character type is set: numbers keep the
 // C locale's decimal point.
@@ -97,7 +128,8 @@ bool Terminal::open(const Options& opt, std::string& error) {
   // (ESC O p ...), which the menus' keypad digits need.  curses' own key
   // translation is not used; the bytes are decoded here.
   keypad(stdscr, TRUE);
-  meta(stdscr, TRUE);
+  meta_escape_ = speaks_xterm_meta();
+  if (meta_escape_) write_sequence(opt_.out_fd, kMetaEscapeOn);
   scrollok(stdscr, FALSE);
   leaveok(stdscr, FALSE);
   // No half-drawn screens: curses would stop an update as soon as a key is
@@ -106,11 +138,12 @@ bool Terminal::open(const Options& opt, std::string& error) {
   setup_colours();
 
   std::string reset;
+  if (meta_escape_) reset += kMetaEscapeBack;
   append_capability(reset, "sgr0");
   append_capability(reset, "cnorm");
   append_capability(reset, "rmkx");
   append_capability(reset, "rmcup");
-  if (reset.empty()) reset = kDefaultResetSequence;
+  if (reset.empty() || reset == kMetaEscapeBack) reset += kDefaultResetSequence;
   reset += "\r\n";
   set_crash_reset(opt.out_fd, reset.data(), reset.size());
 
@@ -131,6 +164,7 @@ void Terminal::close() {
   if (!screen_) return;
   set_term(screen_);
   if (!suspended_) {
+    if (meta_escape_) write_sequence(opt_.out_fd, kMetaEscapeBack);
     curs_set(1);
     keypad(stdscr, FALSE);
     endwin();
@@ -156,6 +190,7 @@ void Terminal::suspend() {
   if (!screen_ || suspended_) return;
   set_term(screen_);
   def_prog_mode();
+  if (meta_escape_) write_sequence(opt_.out_fd, kMetaEscapeBack);  // the child gets the user's Alt key
   endwin();
   suspended_ = true;
 }
@@ -170,6 +205,7 @@ void Terminal::resume() {
   // this the keypad digits lose their own scan codes after the first
   // viewer.
   keypad(stdscr, TRUE);
+  if (meta_escape_) write_sequence(opt_.out_fd, kMetaEscapeOn);
   // The child may have left anything on the screen, at any size.
   check_size();
   on_resize();

@@ -118,6 +118,7 @@ class Terminal : public Display, public Keyboard {
   bool colour16_ = false;
   bool colour8_ = false;
   bool suspended_ = false;
+  bool meta_escape_ = false;  // xterm asked to send ESC for Alt (terminal.cpp)
 
   // What the user typed.
   KeyDecoder decoder_{};

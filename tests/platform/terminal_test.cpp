@@ -17,6 +17,7 @@
 #include <string>
 #include <thread>
 
+#include "child_process.h"
 #include "platform/cp850.h"
 #include "platform/keys.h"
 #include "platform/signals.h"
@@ -141,7 +142,8 @@ bool has_sgr_code(const std::string& out, const std::string& code) {
 
 class TerminalOnPty : public testing::Test {
  protected:
-  void open_terminal(const char* term, int signal_fd = -1) {
+  // `opening`, when given, receives what the terminal wrote as it opened.
+  void open_terminal(const char* term, int signal_fd = -1, std::string* opening = nullptr) {
     ASSERT_TRUE(pty_.ok());
     tcgetattr(pty_.slave(), &before_);
     Terminal::Options opt;
@@ -151,7 +153,8 @@ class TerminalOnPty : public testing::Test {
     opt.signal_fd = signal_fd;
     std::string error;
     ASSERT_TRUE(term_.open(opt, error)) << error;
-    pty_.take();
+    const std::string written = pty_.take();
+    if (opening) *opening = written;
   }
 
   Pty pty_{80, 25};
@@ -289,6 +292,83 @@ TEST_F(TerminalOnPty, CloseRestoresTheModesFound) {
   EXPECT_EQ(after.c_oflag, before_.c_oflag);
   EXPECT_FALSE(term_.is_open());
   term_.close();  // twice is harmless
+}
+
+// xterm's Alt key sets the eighth bit unless asked to send ESC first; the
+// fields need ESC and the letter (Alt+S ends a message window).  The mode is
+// saved and put back around the console and around a viewer; terminals that
+// are no xterm get none of it.
+struct MetaCase {
+  const char* term;
+  bool xterm;
+};
+
+void PrintTo(const MetaCase& c, std::ostream* os) { *os << c.term; }
+
+class TerminalAltKey : public TerminalOnPty, public testing::WithParamInterface<MetaCase> {};
+
+TEST_P(TerminalAltKey, XtermIsAskedToSendEscForAltAndGivenItsModeBack) {
+  const bool xterm = GetParam().xterm;
+  std::string opening;
+  open_terminal(GetParam().term, -1, &opening);
+  EXPECT_EQ(opening.find("\x1b[?1034h"), std::string::npos) << "the eight-bit meta mode is left alone";
+  EXPECT_EQ(opening.find("\x1b[?1036s\x1b[?1036h") != std::string::npos, xterm) << "saved, then on";
+
+  term_.suspend();
+  const std::string to_child = pty_.take();
+  term_.resume();
+  const std::string back = pty_.take();
+  term_.close();
+  const std::string closing = pty_.take();
+  EXPECT_EQ(to_child.find("\x1b[?1036r") != std::string::npos, xterm) << "the viewer gets the user's mode";
+  EXPECT_EQ(back.find("\x1b[?1036s\x1b[?1036h") != std::string::npos, xterm);
+  EXPECT_EQ(closing.find("\x1b[?1036r") != std::string::npos, xterm) << "put back at the end";
+  if (!xterm) {
+    EXPECT_EQ((opening + to_child + back + closing).find("1036"), std::string::npos);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Terms, TerminalAltKey,
+                         testing::Values(MetaCase{"xterm", true}, MetaCase{"xterm-256color", true},
+                                         MetaCase{"tmux-256color", false}, MetaCase{"screen", false},
+                                         MetaCase{"linux", false}),
+                         [](const auto& info) {
+                           std::string n = info.param.term;
+                           for (char& c : n)
+                             if (c == '-') c = '_';
+                           return n;
+                         });
+
+// A crash gives the terminal back from the fatal-signal handler: the modes
+// found, xterm's Alt mode, the normal screen.
+TEST(TerminalCrash, FatalSignalPutsTheTerminalBack) {
+  Pty pty(80, 25);
+  ASSERT_TRUE(pty.ok());
+  struct termios found {};
+  tcgetattr(pty.slave(), &found);
+  const int status = testing_support::run_in_child([&] {
+    signal(SIGABRT, SIG_DFL);  // what the re-raise meets, whatever the test runner set
+    std::string error;
+    if (!platform::install_signal_handlers(error)) return 2;
+    Terminal t;
+    Terminal::Options opt;
+    opt.in_fd = opt.out_fd = pty.slave();
+    opt.term = "xterm";
+    if (!t.open(opt, error)) return 3;
+    raise(SIGABRT);
+    return 4;
+  });
+  ASSERT_TRUE(WIFSIGNALED(status)) << "exit status " << (WIFEXITED(status) ? WEXITSTATUS(status) : -1);
+  EXPECT_EQ(WTERMSIG(status), SIGABRT);
+  const std::string out = pty.take();
+  const size_t on = out.find("\x1b[?1036h");
+  ASSERT_NE(on, std::string::npos) << "the terminal was opened";
+  EXPECT_NE(out.find("\x1b[?1036r", on), std::string::npos) << "Alt mode given back";
+  EXPECT_NE(out.find("\x1b[?1049l", on), std::string::npos) << "normal screen";
+  struct termios after {};
+  tcgetattr(pty.slave(), &after);
+  EXPECT_EQ(after.c_lflag, found.c_lflag);
+  EXPECT_EQ(after.c_iflag, found.c_iflag);
 }
 
 TEST(TerminalOpen, RefusesWhatIsNotATerminal) {
