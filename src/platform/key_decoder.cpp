@@ -127,6 +127,7 @@ int KeyDecoder::after_esc(ByteSource& src) {
     utf8(static_cast<uint8_t>(b), src);
     return kSwallowed;
   }
+  if (b == 0x09) return kShiftTab;  // the Linux console's Shift+Tab
   if (b < 0x20 || b == 0x7F) return kSwallowed;  // Alt+Enter, Alt+Backspace ...
   return keys::alt_key_word(static_cast<uint8_t>(b));
 }
@@ -150,6 +151,8 @@ int KeyDecoder::control_sequence(ByteSource& src) {
       if (count < 3) ++count;
     } else if (b >= 0x3C && b <= 0x3F) {
       odd = true;
+    } else if (b == '$' && !odd && count == 0) {
+      break;  // rxvt's Shift+Home ... (ESC [ 7 $): the '$' ends the key
     } else if (b >= 0x20 && b <= 0x2F) {
       odd = true;
     } else if (is_final_byte(b)) {
@@ -165,7 +168,9 @@ int KeyDecoder::control_sequence(ByteSource& src) {
     if (b < 0) return kSwallowed;
   }
   if (odd) return kSwallowed;
-  if (b == '~') return tilde_key(params[0]);
+  // rxvt ends its modified keys with '$' (Shift), '^' (Ctrl) or '@' (both).
+  if (b == '~' || b == '$' || b == '^' || b == '@') return tilde_key(params[0]);
+  if (b >= 'a' && b <= 'd') return letter_key(b - 'a' + 'A');  // rxvt's Shift+arrows
   if (b == 'Z') return kShiftTab;
   // A cursor position report (ESC [ row ; col R) is not F3.
   if (b == 'R' && count > 0 && params[0] != 1) return kSwallowed;

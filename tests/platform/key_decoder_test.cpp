@@ -117,6 +117,14 @@ const Case kCases[] = {
     {"ins_del", esc("[2~") + esc("[3~"), {keys::kIns, keys::kDel}},
     {"ctrl_del_is_del", esc("[3;5~"), {keys::kDel}},
     {"shift_tab", esc("[Z"), {0x0F00}},
+    {"linux_console_shift_tab", esc("\t") + "a", {0x0F00, 0x1E61}},
+    // rxvt's modified keys end in '$', '^' or '@', its Shift+arrows in a..d;
+    // none of them may take the next key with it.
+    {"rxvt_shift_home_then_key", esc("[7$") + "a", {keys::kHome, 0x1E61}},
+    {"rxvt_ctrl_del_ctrl_shift_pgdn", esc("[3^") + esc("[6@"), {keys::kDel, keys::kPgDn}},
+    {"rxvt_shift_arrows", esc("[a") + esc("[b") + esc("[c") + esc("[d"),
+     {keys::kUp, keys::kDown, keys::kRight, keys::kLeft}},
+    {"mode_report_is_no_key", esc("[?1036;2$y") + "a", {0x1E61}},
     // Keypad in application mode.
     {"keypad_digits",
      esc("Op") + esc("Oq") + esc("Or") + esc("Os") + esc("Ot") + esc("Ou") + esc("Ov") + esc("Ow") +
