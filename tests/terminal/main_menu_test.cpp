@@ -267,14 +267,15 @@ TEST_P(ConsoleEndedBySignal, LeavesTheTerminalAsItWas) {
   ASSERT_GT(console, 0);
   ASSERT_EQ(kill(console, sig), 0);
   const int status = exit_status();
-  if (sig == SIGSEGV)
+  if (sig == SIGSEGV || sig == SIGABRT)
     EXPECT_NE(status, 0);  // killed (or, under a sanitizer, its report and exit)
   else
     EXPECT_EQ(status, 128 + sig);
   expect_terminal_restored();
 }
 
-INSTANTIATE_TEST_SUITE_P(Signals, ConsoleEndedBySignal, testing::Values(SIGTERM, SIGHUP, SIGSEGV),
+INSTANTIATE_TEST_SUITE_P(Signals, ConsoleEndedBySignal,
+                         testing::Values(SIGINT, SIGTERM, SIGHUP, SIGSEGV, SIGABRT),
                          [](const auto& info) { return std::string(sigabbrev_np(info.param)); });
 
 }  // namespace
