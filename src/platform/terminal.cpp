@@ -1,6 +1,7 @@
 // Taking the terminal over and giving it back.
 #include "platform/terminal.h"
 
+#include <fcntl.h>
 #include <langinfo.h>
 #include <unistd.h>
 
@@ -95,9 +96,10 @@ bool Terminal::open(const Options& opt, std::string& error) {
   use_utf8_ctype();
 
   // curses gets descriptors of its own, so that closing its streams at the
-  // end leaves the program's stdin and stdout open.
-  const int out = dup(opt.out_fd);
-  const int in = dup(opt.in_fd);
+  // end leaves the program's stdin and stdout open; a viewer started from
+  // the console does not inherit them.
+  const int out = fcntl(opt.out_fd, F_DUPFD_CLOEXEC, 0);
+  const int in = fcntl(opt.in_fd, F_DUPFD_CLOEXEC, 0);
   out_ = out >= 0 ? fdopen(out, "w") : nullptr;
   in_ = in >= 0 ? fdopen(in, "r") : nullptr;
   if (!out_ || !in_) {

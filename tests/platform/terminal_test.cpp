@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <filesystem>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -369,6 +370,23 @@ TEST(TerminalCrash, FatalSignalPutsTheTerminalBack) {
   tcgetattr(pty.slave(), &after);
   EXPECT_EQ(after.c_lflag, found.c_lflag);
   EXPECT_EQ(after.c_iflag, found.c_iflag);
+}
+
+// The descriptors curses writes through stay with the console: a viewer
+// it starts inherits the terminal as stdin and stdout only.
+TEST_F(TerminalOnPty, ItsOwnDescriptorsCloseOnExec) {
+  open_terminal("xterm-256color");
+  char slave_path[256] = {};
+  ASSERT_EQ(ttyname_r(pty_.slave(), slave_path, sizeof slave_path), 0);
+  int found = 0;
+  for (const auto& entry : std::filesystem::directory_iterator("/proc/self/fd")) {
+    const int fd = std::stoi(entry.path().filename().string());
+    std::error_code ec;
+    if (fd == pty_.slave() || std::filesystem::read_symlink(entry.path(), ec) != slave_path) continue;
+    ++found;
+    EXPECT_TRUE(fcntl(fd, F_GETFD) & FD_CLOEXEC) << "descriptor " << fd;
+  }
+  EXPECT_GE(found, 1) << "curses writes through a descriptor of its own";
 }
 
 TEST(TerminalOpen, RefusesWhatIsNotATerminal) {
