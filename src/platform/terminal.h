@@ -12,7 +12,9 @@
 // Input: the terminal is in raw mode and its bytes are read with poll() and
 // decoded by KeyDecoder (curses' own key translation is not used: it would
 // hide the sequences the decoder needs).  Keys wait in a queue, so that
-// key_waiting() can look without taking.  The waits also poll the signal
+// key_waiting() can look without taking.  An xterm is asked to send ESC
+// before a key typed with Alt (its own setting saved, and put back whenever
+// the terminal is given back).  The waits also poll the signal
 // pipe (signals.h): a resize repaints, a termination signal ends the
 // program through exit_process(128 + signal).
 //
