@@ -9,11 +9,6 @@ namespace platform {
 
 namespace {
 
-// Once a sequence has begun its bytes come in one write from the terminal;
-// the wait for each further byte is the longest ESC delay allowed, so that a
-// short ESCDELAY still does not cut sequences that cross a slow link.
-constexpr int kSequenceByteMs = kMaxEscDelayMs;
-
 // A sequence longer than this is not a key; it is read to its end anyway.
 constexpr int kMaxSequenceBytes = 64;
 
@@ -76,7 +71,7 @@ int esc_delay_from_env(const char* value) {
   char* end = nullptr;
   const long ms = std::strtol(value, &end, 10);
   if (*end != '\0' || ms < 0) return kDefaultEscDelayMs;
-  return ms > kMaxEscDelayMs ? kMaxEscDelayMs : static_cast<int>(ms);
+  return ms > kEscDelayLimitMs ? kEscDelayLimitMs : static_cast<int>(ms);
 }
 
 int ByteSource::next(int timeout_ms) {
@@ -89,7 +84,8 @@ int ByteSource::next(int timeout_ms) {
 }
 
 KeyDecoder::KeyDecoder(int esc_delay_ms)
-    : esc_delay_(esc_delay_ms < 0 ? 0 : esc_delay_ms > kMaxEscDelayMs ? kMaxEscDelayMs : esc_delay_ms) {}
+    : esc_delay_(esc_delay_ms < 0 ? 0 : esc_delay_ms > kEscDelayLimitMs ? kEscDelayLimitMs : esc_delay_ms),
+      sequence_byte_ms_(esc_delay_ > kSequenceByteMs ? esc_delay_ : kSequenceByteMs) {}
 
 int KeyDecoder::read(ByteSource& src, int timeout_ms) {
   const int b = src.next(timeout_ms);
@@ -133,10 +129,10 @@ int KeyDecoder::after_esc(ByteSource& src) {
 }
 
 int KeyDecoder::control_sequence(ByteSource& src) {
-  int b = src.next(kSequenceByteMs);
+  int b = src.next(sequence_byte_ms_);
   if (b < 0) return kSwallowed;  // Alt+[ has no key word
   if (b == '[') {                // the Linux console's F1..F5: ESC [ [ A..E
-    b = src.next(kSequenceByteMs);
+    b = src.next(sequence_byte_ms_);
     if (b >= 'A' && b <= 'E') return keys::function_key(b - 'A' + 1);
     if (b >= 0 && (b < 0x20 || b > 0x7E)) src.unget(static_cast<uint8_t>(b));
     return kSwallowed;
@@ -164,7 +160,7 @@ int KeyDecoder::control_sequence(ByteSource& src) {
       return kSwallowed;
     }
     if (n > kMaxSequenceBytes) odd = true;
-    b = src.next(kSequenceByteMs);
+    b = src.next(sequence_byte_ms_);
     if (b < 0) return kSwallowed;
   }
   if (odd) return kSwallowed;
@@ -178,11 +174,11 @@ int KeyDecoder::control_sequence(ByteSource& src) {
 }
 
 int KeyDecoder::single_shift(ByteSource& src) {
-  int b = src.next(kSequenceByteMs);
+  int b = src.next(sequence_byte_ms_);
   if (b < 0) return keys::alt_key_word('O');
   // Older xterms put a modifier between O and the letter (ESC O 5 P).
   for (int n = 0; (b >= '0' && b <= '9') || b == ';'; ++n) {
-    b = src.next(kSequenceByteMs);
+    b = src.next(sequence_byte_ms_);
     if (b < 0 || n > kMaxSequenceBytes) return kSwallowed;
   }
   if (b >= 'p' && b <= 'y') return kKeypadDigit[b - 'p'];
@@ -222,7 +218,7 @@ int KeyDecoder::utf8(uint8_t lead, ByteSource& src) {
     return kSwallowed;  // a stray continuation byte or an invalid lead
   }
   for (int k = 1; k < len; ++k) {
-    const int c = src.next(kSequenceByteMs);
+    const int c = src.next(sequence_byte_ms_);
     if (c < 0) return kSwallowed;
     if ((c & 0xC0) != 0x80) {  // the character was cut short: c is the next key
       src.unget(static_cast<uint8_t>(c));

@@ -21,10 +21,16 @@ namespace platform {
 // the ESC key.  Longer makes ESC sluggish; shorter splits sequences that
 // arrive over a slow link.
 constexpr int kDefaultEscDelayMs = 25;
-constexpr int kMaxEscDelayMs = 50;
+// Once a sequence has begun, each later byte is waited for at least this
+// long (or the ESC delay, if longer), so a short ESC delay does not cut
+// sequences that cross a slow link.
+constexpr int kSequenceByteMs = 50;
+// ESCDELAY may ask for a longer delay (a slow remote link), up to this.
+constexpr int kEscDelayLimitMs = 1000;
 
 // The ESC delay given by the ESCDELAY variable's value (milliseconds):
-// the default when unset or not a plain number, never above kMaxEscDelayMs.
+// the default when unset or not a plain number, never above
+// kEscDelayLimitMs.
 int esc_delay_from_env(const char* value);
 
 // Where the decoder takes its bytes.  One byte may be put back: the decoder
@@ -67,6 +73,7 @@ class KeyDecoder {
   int utf8(uint8_t lead, ByteSource& src);
 
   int esc_delay_;
+  int sequence_byte_ms_;  // the wait for each later byte of a sequence
 };
 
 }  // namespace platform

@@ -187,7 +187,14 @@ TEST(KeyDecoderWaits, SequenceBytesWaitTheLongestDelay) {
   EXPECT_EQ(dec.read(src, -1), KeyDecoder::kSwallowed);
   ASSERT_GE(src.waits.size(), 3u);
   EXPECT_EQ(src.waits[1], 0);
-  EXPECT_EQ(src.waits.back(), platform::kMaxEscDelayMs);
+  EXPECT_EQ(src.waits.back(), platform::kSequenceByteMs);
+
+  // An ESC delay longer than that (ESCDELAY for a slow link) holds for the
+  // rest of the sequence too.
+  ScriptSource slow("\x1b[1" + std::string(1, kPause) + "~");
+  KeyDecoder patient(300);
+  EXPECT_EQ(patient.read(slow, -1), KeyDecoder::kSwallowed);
+  EXPECT_EQ(slow.waits.back(), 300);
 }
 
 TEST(KeyDecoderWaits, NothingWithinTheTimeIsNoKey) {
@@ -198,7 +205,8 @@ TEST(KeyDecoderWaits, NothingWithinTheTimeIsNoKey) {
 }
 
 TEST(KeyDecoderWaits, DelayIsClampedToItsLimit) {
-  EXPECT_EQ(KeyDecoder(500).esc_delay(), platform::kMaxEscDelayMs);
+  EXPECT_EQ(KeyDecoder(500).esc_delay(), 500);
+  EXPECT_EQ(KeyDecoder(5000).esc_delay(), platform::kEscDelayLimitMs);
   EXPECT_EQ(KeyDecoder(-3).esc_delay(), 0);
 }
 
@@ -209,7 +217,8 @@ TEST(EscDelayFromEnv, ParsesTheVariable) {
   } rows[] = {
       {nullptr, platform::kDefaultEscDelayMs}, {"", platform::kDefaultEscDelayMs},
       {"10", 10},                              {"0", 0},
-      {"50", 50},                              {"1000", platform::kMaxEscDelayMs},
+      {"50", 50},                              {"300", 300},
+      {"1000", 1000},                          {"5000", platform::kEscDelayLimitMs},
       {"abc", platform::kDefaultEscDelayMs},   {"12ms", platform::kDefaultEscDelayMs},
       {"-5", platform::kDefaultEscDelayMs},
   };
