@@ -20,6 +20,7 @@
 #include "link/serial.h"
 #include "platform/keys.h"
 #include "support/fake_printer.h"
+#include "support/env_var.h"
 #include "support/headless_fixture.h"
 
 namespace cmd4_test {
@@ -45,29 +46,7 @@ using Teclas = std::vector<Tecla>;
 
 inline Bytes bytes_of(const std::string& s) { return Bytes(s.begin(), s.end()); }
 
-// Sets (or removes) an environment variable for one test.
-class EnvVar {
- public:
-  EnvVar(const char* name, const char* value) : name_(name) {
-    if (const char* old = std::getenv(name)) old_ = old;
-    if (value)
-      setenv(name, value, 1);
-    else
-      unsetenv(name);
-  }
-  ~EnvVar() {
-    if (old_)
-      setenv(name_, old_->c_str(), 1);
-    else
-      unsetenv(name_);
-  }
-  EnvVar(const EnvVar&) = delete;
-  EnvVar& operator=(const EnvVar&) = delete;
-
- private:
-  const char* name_;
-  std::optional<std::string> old_;
-};
+using testing_support::EnvVar;
 
 class PrinterTest : public testing_support::HeadlessTest {
  protected:

@@ -10,33 +10,14 @@
 #include <string>
 #include <vector>
 
+#include "support/env_var.h"
 #include "support/headless_fixture.h"
 
 namespace {
 
 using Argvs = std::vector<std::vector<std::string>>;
 
-// Sets (or removes) an environment variable for one test.
-class EnvVar {
- public:
-  EnvVar(const char* name, const char* value) : name_(name) {
-    if (const char* old = std::getenv(name)) old_ = old;
-    if (value)
-      setenv(name, value, 1);
-    else
-      unsetenv(name);
-  }
-  ~EnvVar() {
-    if (old_)
-      setenv(name_, old_->c_str(), 1);
-    else
-      unsetenv(name_);
-  }
-
- private:
-  const char* name_;
-  std::optional<std::string> old_;
-};
+using testing_support::EnvVar;
 
 // A machine where only some programs exist.
 class SomeProgramsLauncher : public platform::Launcher {

@@ -24,6 +24,7 @@
 #include "platform/keys.h"
 #include "sim/simulator.h"
 #include "sim_session.h"
+#include "support/env_var.h"
 #include "support/pty_peer.h"
 #include "ui/console.h"
 
@@ -78,8 +79,6 @@ class RelatoriosE2e : public ::testing::Test {
  protected:
   void SetUp() override {
     antes_ = fs::current_path();
-    if (const char* v = std::getenv("VISUAL")) visual_ = v;
-    setenv("VISUAL", "visor", 1);
     platform::install({&env.display, &teclado, &env.clock, &env.launcher});
     sessao_.emplace();
     ASSERT_TRUE(sessao_->ok()) << sessao_->error();
@@ -90,10 +89,6 @@ class RelatoriosE2e : public ::testing::Test {
   void TearDown() override {
     fs::current_path(antes_);
     sessao_.reset();
-    if (visual_)
-      setenv("VISUAL", visual_->c_str(), 1);
-    else
-      unsetenv("VISUAL");
   }
 
   static std::string arquivo(const fs::path& p) { return e2e::SimSession::read(p); }
@@ -101,7 +96,7 @@ class RelatoriosE2e : public ::testing::Test {
   testing_support::RealTimeHeadless env;
   Teclado teclado;
   fs::path pasta_, antes_;
-  std::optional<std::string> visual_;
+  testing_support::EnvVar visual_{"VISUAL", "visor"};
   std::optional<e2e::SimSession> sessao_;
 };
 
