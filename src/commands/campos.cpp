@@ -3,9 +3,9 @@
 #include <cstring>
 
 #include "platform/cp850.h"
-#include "shell/keyboard.h"
 #include "ui/console.h"
 #include "ui/fields.h"
+#include "ui/keyboard.h"
 #include "ui/newmenu.h"
 
 namespace cmd {

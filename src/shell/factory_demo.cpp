@@ -3,6 +3,7 @@
 #include "commands/cmdgav.h"
 #include "commands/cmdopns.h"
 #include "commands/cmdrel.h"
+#include "link/dump.h"
 #include "platform/cp850.h"
 #include "shell/factory.h"
 #include "shell/geralog.h"
@@ -42,7 +43,7 @@ void MenuDemo() {
       case 6: cmd::Menu7(); break;
       case 11: Testes(); break;
       case 12: LeBdItens(); break;
-      case 255: DUMP_SCREEN(); break;
+      case 255: comm::DUMP_SCREEN(); break;
       case 27: return;
       // 0, 5, 7, 9 and A open menus that are not part of this build
       // yet; 8 and the letters D to F have no action.
