@@ -7,7 +7,7 @@
 #include "commands/cmdopns.h"
 #include "link/frame.h"
 #include "link/serial.h"
-#include "shell/keyboard.h"
+#include "ui/keyboard.h"
 #include "ui/console.h"
 #include "ui/newmenu.h"
 

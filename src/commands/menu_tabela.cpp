@@ -3,7 +3,7 @@
 #include <vector>
 
 #include "link/serial.h"
-#include "shell/factory.h"
+#include "link/dump.h"
 #include "ui/newmenu.h"
 
 namespace cmd {
@@ -19,7 +19,7 @@ void RodaMenu(const JanelaDoMenu& j, const EntradaMenu* entradas, int n, bool co
     const unsigned char opcao = static_cast<unsigned char>(r);
     if (opcao == 27) return;
     if (opcao == 255) {
-      if (com_dump) shell::DUMP_SCREEN();
+      if (com_dump) comm::DUMP_SCREEN();
       continue;
     }
     // The letter keys return their index whatever the length of the list.
