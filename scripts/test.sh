@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Builds the console and runs the whole test suite: once with warnings as
 # errors, once more under AddressSanitizer and UndefinedBehaviorSanitizer,
-# then a short fixed run of the frame-decoder fuzzer.
+# once more built with clang++, then a short fixed run of the frame-decoder fuzzer.
 set -euo pipefail
 here=$(cd "$(dirname "$0")/.." && pwd)
 jobs=$(nproc)
@@ -22,6 +22,11 @@ run_suite() {
 run_suite "$here/build-ci" -DCMAKE_BUILD_TYPE=RelWithDebInfo
 ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
   run_suite "$here/build-asan" -DCMAKE_BUILD_TYPE=Debug -DECF_SANITIZE=ON
+
+# --- clang: the whole suite is built and run with the second compiler too,
+# so that code only one of them accepts never reaches main.
+CXX=clang++ run_suite "$here/build-clang" -DCMAKE_BUILD_TYPE=RelWithDebInfo
+# --- end clang
 
 if command -v clang++ >/dev/null; then
   echo "== fuzz frame decoder (fixed time)"

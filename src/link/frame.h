@@ -7,6 +7,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 namespace comm {
 
@@ -29,5 +30,56 @@ inline void Transmite(unsigned char* p, uint8_t op, int16_t len) {
 }
 signed char Status(unsigned tout);
 void TrataRetornoDeErros();
+
+// ---------------------------------------------------------------------------
+// The status bytes and the return code, taken in one place.
+//
+// Under the new protocol every acknowledged reply ends with ST1, ST2 and a
+// 16-bit return code (low byte first); under the older one with ST1 and
+// ST2 alone.  A reader that took only the two status bytes would leave the
+// code in the ring and shift every later field, so every reader that takes
+// the status itself (instead of calling Status) calls take_status.
+//
+// Contract:
+// - Call it once per command, after Transmite and after the command's own
+//   data bytes were taken.
+// - Answ NAK: Refused; nothing more is read (the printer sends nothing more).
+// - Answ neither ACK nor NAK: Unanswered (no acknowledgement came); nothing
+//   is read.
+// - Answ ACK: ST1 and ST2 are taken with getdado(tout), then, when
+//   protocolFull is set, the return code with getdado(tout).  If the
+//   operator aborts one of those waits (or had already aborted the command,
+//   flgabort set), the result is Aborted and no further byte is read: the
+//   reads after an abort give 0 and are nobody's status.  Otherwise
+//   Acknowledged.
+// - Never draws anything of its own beyond getdado's wait window; never
+//   clears flgabort (the caller decides what to show, then the menu's
+//   discard step ends the abort).
+// The fields hold only what came from the printer: st1/st2 are 0 unless
+// both were received, `code` is meaningful only when has_code.
+// ---------------------------------------------------------------------------
+enum class Reply : uint8_t { Acknowledged, Refused, Unanswered, Aborted };
+
+struct StatusReply {
+  Reply reply = Reply::Unanswered;
+  uint8_t st1 = 0;
+  uint8_t st2 = 0;
+  bool has_code = false;  // protocolFull and the code arrived
+  uint16_t code = 0;
+
+  bool acknowledged() const { return reply == Reply::Acknowledged; }
+  // The printer ran the command: acknowledged, ST2 clear and, under the new
+  // protocol, return code 0.  (ST1's error bits count only with ST2 set, as
+  // the status display reads them.)
+  bool executed() const { return acknowledged() && st2 == 0 && (!has_code || code == 0); }
+};
+
+StatusReply take_status(unsigned tout);
+
+// Why a reply is not a success, as a short CP850 text for a message line:
+// "NAK", "sem resposta", "abortado", "ST1 xx ST2 yy" or the return code's
+// name (RETORNO_..., or RETORNO_DESCONHECIDO with the number past the
+// table).  Empty when executed().
+std::string describe(const StatusReply& r);
 
 }  // namespace comm

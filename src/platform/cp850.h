@@ -65,7 +65,10 @@ struct Utf8Literal {
   }
 };
 
-consteval int encode_one(char32_t cp) {
+// constexpr, not consteval: it is only ever reached from convert(), which
+// is consteval itself, and clang 14 refuses a consteval call inside a
+// consteval function template's body.
+constexpr int encode_one(char32_t cp) {
   if (cp < 0x80) return static_cast<int>(cp);
   for (int i = 0; i < 128; ++i)
     if (kHigh[i] == cp) return 0x80 + i;

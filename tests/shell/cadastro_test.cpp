@@ -1,3 +1,8 @@
+#include <grp.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -125,19 +130,46 @@ TEST_F(TempDirTest, TheReportsKeyIsLiveAndNoPartOfAPlayback) {
   EXPECT_EQ(shell::bioskey2(0), 7181);
 }
 
+// Root writes into read-only folders, and CI runs as root: there the case
+// runs in a child that has become nobody, owner of the folder, first.
 TEST_F(TempDirTest, AReadOnlyDirectoryIsReportedAndSurvived) {
   namespace fs = std::filesystem;
-  fs::permissions(dir_, fs::perms::owner_read | fs::perms::owner_exec);
-  if (std::FILE* probe = std::fopen("probe", "w")) {
-    std::fclose(probe);
-    GTEST_SKIP() << "this user writes into read-only directories";
+  auto body = [this] {
+    fs::permissions(dir_, fs::perms::owner_read | fs::perms::owner_exec);
+    if (std::FILE* probe = std::fopen("probe", "w")) {
+      std::fclose(probe);
+      return std::string("this user writes into read-only directories");
+    }
+    env.keys.push({keys::kEnter, keys::kEnter});
+    shell::AbreBancoDados();
+    const bool said = env.shows("Permission denied");
+    shell::FechaBancoDados();
+    try {
+      shell::AbreBancoDados();
+    } catch (...) {
+      return std::string("the second pass threw");
+    }
+    shell::FechaBancoDados();
+    return said ? std::string() : std::string("no \"Permission denied\" on the screen");
+  };
+  if (geteuid() != 0) {
+    EXPECT_EQ(body(), "");
+    return;
   }
-  env.keys.push({keys::kEnter, keys::kEnter});
-  shell::AbreBancoDados();
-  EXPECT_TRUE(env.shows("Permission denied"));
-  shell::FechaBancoDados();
-  EXPECT_NO_THROW(shell::AbreBancoDados());
-  shell::FechaBancoDados();
+  testing::FLAGS_gtest_death_test_style = "fast";
+  EXPECT_EXIT(
+      {
+        const uid_t nobody = 65534;
+        if (chown(dir_.c_str(), nobody, nobody) != 0 || setgroups(0, nullptr) != 0 ||
+            setgid(nobody) != 0 || setuid(nobody) != 0) {
+          std::fprintf(stderr, "cannot become nobody\n");
+          std::_Exit(2);
+        }
+        const std::string failure = body();
+        std::fprintf(stderr, "%s\n", failure.empty() ? "passed" : failure.c_str());
+        std::_Exit(failure.empty() ? 0 : 1);
+      },
+      testing::ExitedWithCode(0), "passed");
 }
 
 }  // namespace
