@@ -1,10 +1,10 @@
 #include "commands/cmdcfis.h"
 
 #include "commands/campos.h"
+#include "link/dump.h"
 #include "link/frame.h"
 #include "link/serial.h"
 #include "platform/cp850.h"
-#include "shell/factory.h"
 #include "ui/newmenu.h"
 
 namespace cmd {
@@ -95,7 +95,7 @@ void Menu2(int tipo) {
       case 18: AcresDescItemPosterior(); break;
       case 19: Novos(); break;
       case 27: return;
-      case 255: shell::DUMP_SCREEN(); break;
+      case 255: comm::DUMP_SCREEN(); break;
       default: break;
     }
   }

@@ -6,8 +6,8 @@
 #include "commands/cmdcfis.h"
 #include "link/frame.h"
 #include "link/serial.h"
-#include "shell/keyboard.h"
 #include "ui/console.h"
+#include "ui/keyboard.h"
 #include "ui/newmenu.h"
 
 namespace cmd {

@@ -4,9 +4,9 @@
 #include <cstring>
 #include <string>
 
+#include "link/dump.h"
 #include "link/frame.h"
 #include "link/serial.h"
-#include "shell/factory.h"
 #include "ui/console.h"
 #include "ui/fields.h"
 #include "ui/newmenu.h"
@@ -133,7 +133,7 @@ void Menu7() {
         AutenticaComLinhaAdicional();
         break;
       case 255:
-        shell::DUMP_SCREEN();
+        comm::DUMP_SCREEN();
         break;
       case 27:
         return;

@@ -4,12 +4,12 @@
 #include <string>
 
 #include "commands/cmdrel_internal.h"
+#include "link/dump.h"
 #include "link/frame.h"
 #include "link/serial.h"
-#include "shell/factory.h"
-#include "shell/keyboard.h"
 #include "ui/console.h"
 #include "ui/fields.h"
+#include "ui/keyboard.h"
 #include "ui/newmenu.h"
 
 namespace cmd {
@@ -129,7 +129,7 @@ void Menu4() {
         LeitMem('R');
         break;
       case 255:
-        shell::DUMP_SCREEN();
+        comm::DUMP_SCREEN();
         break;
       case 27:
         return;

@@ -5,10 +5,9 @@
 #include <cstring>
 
 #include "commands/cmdrel_internal.h"
-#include "link/link.h"
 #include "link/serial.h"
 #include "platform/cp850.h"
-#include "shell/keyboard.h"
+#include "ui/keyboard.h"
 #include "ui/newmenu.h"
 
 namespace cmd::rel {
@@ -22,7 +21,7 @@ std::string errno_text(int e) { return e ? std::strerror(e) : "erro de escrita";
 // status display has already cleared flgabort: without this test the loop
 // would write zeros for ever.  That abort ends the reading just as one
 // during the text does.
-bool link_abortado() { return comm::flgabort || comm::link().s.reads_aborted; }
+bool link_abortado() { return comm::flgabort || comm::reads_aborted(); }
 
 }  // namespace
 

@@ -2,9 +2,9 @@
 #include "link/detect.h"
 
 #include "link/serial.h"
-#include "shell/factory.h"
 #include "ui/console.h"
 #include "ui/newmenu.h"
+#include "ui/sai.h"
 
 namespace comm {
 

@@ -6,8 +6,8 @@
 #include "link/link.h"
 #include "link/serial.h"
 #include "platform/cp850.h"
-#include "shell/keyboard.h"
 #include "ui/console.h"
+#include "ui/keyboard.h"
 #include "ui/newmenu.h"
 
 namespace comm {
@@ -109,7 +109,7 @@ signed char Status(unsigned tout) {
   } else {
     ui::MsgBox("Erro de Comunicacao");
   }
-  const unsigned char key = shell::getch2();
+  const unsigned char key = ui::getch2();
   s.flgabort = 0;
   return static_cast<signed char>(key);
 }

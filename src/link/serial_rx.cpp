@@ -7,9 +7,8 @@
 #include "link/link.h"
 #include "link/trace.h"
 #include "platform/platform.h"
-#include "platform/real_platform.h"
-#include "shell/keyboard.h"
 #include "ui/console.h"
+#include "ui/keyboard.h"
 #include "ui/newmenu.h"
 
 namespace comm {
@@ -67,7 +66,7 @@ uint16_t getdado(unsigned tout) {
 
   ui::savescr();
   ui::JanelaMenu(15, 12, 65, 18, 15, 3, "");
-  while (ui::kbhit()) shell::getch2();
+  while (ui::kbhit()) ui::getch2();
 
   // tout counts 200 ms steps; 0 would divide the bar by zero, so it is
   // taken as a single step.
@@ -110,6 +109,8 @@ void trash_data_rx() {
 }
 
 bool tem_dado() { return link().tem_dado_now(); }
+
+bool reads_aborted() { return link().s.reads_aborted; }
 
 unsigned pending() {
   Link& L = link();

@@ -3,7 +3,6 @@
 #include "link/link.h"
 #include "link/trace.h"
 #include "platform/platform.h"
-#include "platform/real_platform.h"
 #include "ui/console.h"
 #include "ui/newmenu.h"
 

@@ -1,10 +1,12 @@
 // Start-up and the main loop.
 #include "link/detect.h"
+#include "link/dump.h"
 #include "link/frame.h"
 #include "link/serial.h"
 #include "shell/cadastro.h"
 #include "shell/factory.h"
 #include "ui/newmenu.h"
+#include "ui/sai.h"
 
 namespace shell {
 
@@ -36,7 +38,7 @@ void main_menu_pass() {
       comm::check_printer();
       break;
     case 4: MenuDemo(); break;
-    case 5: DUMP_SCREEN(); break;
+    case 5: comm::DUMP_SCREEN(); break;
     case 6: Configuracoes(); break;
     case 7: sai();
     // 1 to 3 are the service functions, shown greyed and without action;

@@ -56,7 +56,7 @@ int vcprintf(const char* fmt, va_list ap);
 // Keyboard through the console: getch gives 0 then the scan code for an
 // extended key; kbhit looks without taking.  bioskey(0) waits for and takes
 // one key word.  These read the live keyboard; the system's recorded keys go
-// through getch2/bioskey2 (shell/keyboard.h).
+// through getch2/bioskey2 (ui/keyboard.h).
 bool kbhit();
 int getch();
 int bioskey(int cmd);

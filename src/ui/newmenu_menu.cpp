@@ -4,8 +4,8 @@
 #include <cstdint>
 #include <cstring>
 
-#include "shell/keyboard.h"
 #include "ui/console.h"
+#include "ui/keyboard.h"
 #include "ui/newmenu.h"
 
 namespace ui {

@@ -9,8 +9,8 @@
 #include "link/frame.h"
 #include "platform/keys.h"
 #include "shell/cadastro.h"
-#include "shell/keyboard.h"
 #include "shell/shell_fixture.h"
+#include "ui/keyboard.h"
 
 namespace {
 
@@ -120,14 +120,14 @@ TEST_F(TempDirTest, TheReportsKeyIsLiveAndNoPartOfAPlayback) {
   write_file("teclas.kbd", "a");
   write_file("teclas2.kbd", "7181\n");
   std::string error;
-  ASSERT_TRUE(shell::open_keyboard_files(2, error)) << error;
-  shell::modo_getch = 2;
+  ASSERT_TRUE(ui::open_keyboard_files(2, error)) << error;
+  ui::modo_getch = 2;
   env.keys.push(keys::kDown);  // an extended key, taken whole
   shell::AbreBancoDados();
   shell::FechaBancoDados();
   EXPECT_EQ(env.keys.pending(), 0u);
-  EXPECT_EQ(shell::getch2(), 'a');
-  EXPECT_EQ(shell::bioskey2(0), 7181);
+  EXPECT_EQ(ui::getch2(), 'a');
+  EXPECT_EQ(ui::bioskey2(0), 7181);
 }
 
 // Root writes into read-only folders, and CI runs as root: there the case

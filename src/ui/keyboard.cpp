@@ -5,17 +5,17 @@
 // tests the end-of-file indicator before each read, so the read that meets
 // the end still returns a value and only the call after it leaves through
 // sai(): a recording made with the same menus replays to the same point.
-#include "shell/keyboard.h"
+#include "ui/keyboard.h"
 
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
 
 #include "platform/keys.h"
-#include "shell/factory.h"
 #include "ui/console.h"
+#include "ui/sai.h"
 
-namespace shell {
+namespace ui {
 
 short modo_getch = 0;
 
@@ -68,14 +68,14 @@ unsigned char getch2() {
     // The read that meets the end gives EOF taken as a byte: 255.
     c = static_cast<unsigned char>(std::fgetc(g_streams.keyboard));
   } else {
-    c = static_cast<unsigned char>(ui::getch());
+    c = static_cast<unsigned char>(getch());
     if (modo_getch == kRecording && g_streams.keyboard) {
       // Flushed at once so that a run that is killed keeps every key.
       std::fputc(c, g_streams.keyboard);
       std::fflush(g_streams.keyboard);
     }
   }
-  ui::delay(10);
+  delay(10);
   return c;
 }
 
@@ -96,14 +96,14 @@ short bioskey2(int cmd) {
       k = static_cast<short>(keys::kEsc);
     }
   } else {
-    k = static_cast<short>(ui::bioskey(cmd));
+    k = static_cast<short>(bioskey(cmd));
     if (modo_getch == kRecording && g_streams.keyboard2) {
       std::fprintf(g_streams.keyboard2, "%d\n", k);
       std::fflush(g_streams.keyboard2);
     }
   }
-  ui::delay(50);
+  delay(50);
   return k;
 }
 
-}  // namespace shell
+}  // namespace ui
