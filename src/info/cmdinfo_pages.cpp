@@ -1,7 +1,7 @@
 // The status page and the page loop that both images share.
 #include "info/cmdinfo_screens.h"
 
-#include "shell/keyboard.h"
+#include "ui/keyboard.h"
 #include "ui/console.h"
 #include "ui/newmenu.h"
 

@@ -9,7 +9,7 @@
 #include "info/cmdinfo_tables_internal.h"
 #include "link/frame.h"
 #include "platform/cp850.h"
-#include "shell/keyboard.h"
+#include "ui/keyboard.h"
 #include "ui/console.h"
 #include "ui/newmenu.h"
 
