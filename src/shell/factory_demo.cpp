@@ -1,6 +1,7 @@
 // The demonstration menu: the hub from which every command menu is reached.
 #include "commands/cmdcfis.h"
 #include "commands/cmdgav.h"
+#include "commands/cmdopns.h"
 #include "commands/cmdrel.h"
 #include "link/dump.h"
 #include "platform/cp850.h"
@@ -38,12 +39,13 @@ void MenuDemo() {
       case 1: cmd::Menu2(0); break;
       case 2: cmd::Menu2(1); break;
       case 3: cmd::Menu4(); break;
+      case 4: cmd::Menu4b(); break;
       case 6: cmd::Menu7(); break;
       case 11: Testes(); break;
       case 12: LeBdItens(); break;
       case 255: comm::DUMP_SCREEN(); break;
       case 27: return;
-      // 0, 4, 5, 7, 9 and A open menus that are not part of this build
+      // 0, 5, 7, 9 and A open menus that are not part of this build
       // yet; 8 and the letters D to F have no action.
       default: break;
     }
