@@ -31,8 +31,9 @@ namespace platform {
 class SerialSink {
  public:
   virtual ~SerialSink() = default;
-  // Reader thread: blocks until the ring has room, then returns how many
-  // bytes it can take; returns 0 once `stop` is set (after wake_reader).
+  // Reader thread: returns how many bytes the ring can take; on a full ring
+  // it first blocks until a useful amount of room is free.  Returns 0 once
+  // `stop` is set (after wake_reader).
   // Reading no more than this keeps unread bytes in the kernel, never
   // overwritten in the ring.
   virtual size_t wait_room(const std::atomic<bool>& stop) = 0;
@@ -77,9 +78,11 @@ class SerialDevice {
   // On a pty these fail with ENOTTY; the caller keeps the logical state.
   virtual void set_rts(bool on) = 0;
   virtual void set_dtr(bool on) = 0;
-  // Called by the link on the main thread, with no lock held, when a ring
-  // that was full has room again.  The POSIX reader is woken through the
-  // sink instead; the fake uses this to hand over what it held back.
+  // Called by the link on the main thread, with no lock held, when the
+  // ring's free room reaches the amount at which a reader asleep on a full
+  // ring is woken (a few KiB, not one byte).  The POSIX reader is woken
+  // through the sink instead; the fake uses this to hand over what it held
+  // back, as the kernel would.
   virtual void room_freed() {}
 };
 
