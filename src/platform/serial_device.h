@@ -6,6 +6,7 @@
 //   close()                  discards pending output, restores the settings
 //                            found at open, closes; never waits on the kernel
 //   write(data, n, ms)       takes what the device accepts within `ms`
+//   wait_writable(keys, ms)  the transmit wait: writable, a key, or the time
 //   set_rts / set_dtr        the modem lines (TIOCMBIS/TIOCMBIC on a tty)
 //
 // Threading: the device delivers what it receives to a SerialSink from its
@@ -24,6 +25,8 @@
 #include <memory>
 #include <string>
 #include <vector>
+
+#include "platform/platform.h"
 
 namespace platform {
 
@@ -75,6 +78,11 @@ class SerialDevice {
   // Returns the number of bytes taken (> 0), 0 when the device took none
   // within timeout_ms, or kGone.
   virtual int write(const uint8_t* data, size_t n, unsigned timeout_ms) = 0;
+  // The transmit wait: blocks until the device can take bytes, a key is
+  // waiting on `keys`, or timeout_ms pass, without spending the time in
+  // attempts.  A device that is not open says so at once (TxWoken::gone).
+  enum class TxWoken { writable, key, time, gone };
+  virtual TxWoken wait_writable(Keyboard& keys, unsigned timeout_ms) = 0;
   // On a pty these fail with ENOTTY; the caller keeps the logical state.
   virtual void set_rts(bool on) = 0;
   virtual void set_dtr(bool on) = 0;
