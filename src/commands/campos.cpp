@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "platform/cp850.h"
+#include "ui/colors.h"
 #include "ui/console.h"
 #include "ui/fields.h"
 #include "ui/keyboard.h"
@@ -20,8 +21,8 @@ constexpr short kTeclaEsc = 27;
 constexpr short kTeclaAltS = -1;
 
 void cores_campo() {
-  textcolor(0);
-  textbackground(15);
+  textcolor(BLACK);
+  textbackground(WHITE);
 }
 
 char maiuscula(unsigned char c) {
@@ -49,8 +50,8 @@ void redesenha_mensagem(const std::string& s) {
 }  // namespace
 
 void Rotulo(int x, int y, const char* texto) {
-  textcolor(15);
-  textbackground(3);
+  textcolor(WHITE);
+  textbackground(CYAN);
   gotoxy(x, y);
   cputs(texto);
 }
@@ -131,8 +132,8 @@ bool CampoLimitado(unsigned long m, int c, int x, int y, std::string& p) {
 
 bool JanelaMensagem(int w, std::string& p) {
   CreateWindow(10, 6, 70, 22);
-  textcolor(4);
-  textbackground(15);
+  textcolor(RED);
+  textbackground(WHITE);
   gotoxy(6, 15);
   cputs("ALT-S Salvar");
   gotoxy(46, 15);

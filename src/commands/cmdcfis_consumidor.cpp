@@ -7,6 +7,7 @@
 #include "commands/campos.h"
 #include "commands/cmdcfis.h"
 #include "link/frame.h"
+#include "ui/colors.h"
 #include "ui/newmenu.h"
 
 namespace cmd {
@@ -45,8 +46,8 @@ void AbreFis2() {
   Protocolo[0] = kESC;
 
   static const char* const opcoes[] = {"[ 0 ] - NAO", "[ 1 ] - SIM"};
-  const signed char r =
-      ui::MenuItens(5, 5, 60, 10, 15, 3, "Informa CGC/CPF do Consumidor?", 2, opcoes, nullptr, 0);
+  const signed char r = ui::MenuItens(5, 5, 60, 10, ui::WHITE, ui::CYAN,
+                                      "Informa CGC/CPF do Consumidor?", 2, opcoes, nullptr, 0);
   int tamanho = 2;
   if (r != 0) {
     // Each text has its fixed place; the payload ends at the first zero,

@@ -14,6 +14,7 @@
 #include <string>
 
 #include "platform/platform.h"
+#include "ui/colors.h"
 
 namespace ui {
 
@@ -27,8 +28,8 @@ struct Console {
   Rect win{};
   int x = 1;  // cursor, relative to win
   int y = 1;
-  uint8_t fg = 7;
-  uint8_t bg = 0;
+  uint8_t fg = LIGHTGRAY;
+  uint8_t bg = BLACK;
   int pending_scan = -1;  // second byte of an extended key, for getch
   uint8_t attr() const { return static_cast<uint8_t>((bg << 4) | fg); }
 };
