@@ -27,7 +27,7 @@ void run_menu(const MenuTable& menu) {
     if (menu.discard_after_key) trash_data_rx();
     if (r == kResultEsc) return;
     if (r == kResultF1) {
-      DUMP_SCREEN();
+      if (menu.f1_dump) DUMP_SCREEN();
       continue;
     }
     if (r >= 0 && static_cast<size_t>(r) < menu.entries.size() && menu.entries[r].handler)

@@ -1,7 +1,7 @@
 // The command menus' loop, written once: a table of entries (text,
 // handler) shown by ui::MenuItens until ESC.  A digit or letter key (or the
 // bar and Enter) runs its entry's handler, F1 shows the dump of the last
-// exchange, ESC returns.
+// exchange (where the menu offers it), ESC returns.
 //
 // Why here, in link/: F1's dump and the discard of what the printer sent
 // while the operator chose are the link's, which ui/ may not call; and the
@@ -40,6 +40,8 @@ struct MenuTable {
   // while the menu waited (the menu itself discards before each key); the
   // hub does not.
   bool discard_after_key = true;
+  // false: F1 does nothing (the submenus that offer no dump).
+  bool f1_dump = true;
   int cor_texto = ui::WHITE;
   int cor_fundo = ui::CYAN;
 };

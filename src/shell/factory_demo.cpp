@@ -1,6 +1,7 @@
 // The demonstration menu: the hub from which every command menu is reached.
 #include "commands/cmdcfis.h"
 #include "commands/cmdgav.h"
+#include "commands/cmdopns.h"
 #include "commands/cmdrel.h"
 #include "link/menu_table.h"
 #include "platform/cp850.h"
@@ -10,7 +11,7 @@
 namespace shell {
 
 void MenuDemo() {
-  // 0, 4, 5, 7, 9 and A open menus that are not part of this build yet; 8
+  // 0, 5, 7, 9 and A open menus that are not part of this build yet; 8
   // and the letters D to F have no action.  B and C are not listed.
   comm::run_menu({.ci = 6,
                   .li = 2,
@@ -23,7 +24,7 @@ void MenuDemo() {
                           {"[ 1 ] - Comandos do Cupom Fiscal", [] { cmd::Menu2(0); }},
                           {"[ 2 ] - Comandos do Bilhete de Passagem", [] { cmd::Menu2(1); }},
                           {"[ 3 ] - Comandos dos Relatorios Fiscais", cmd::Menu4},
-                          {"[ 4 ] - Comando das Operacoes Nao Sujeitas ao ICMS", {}},
+                          {"[ 4 ] - Comando das Operacoes Nao Sujeitas ao ICMS", cmd::Menu4b},
                           {"[ 5 ] - Comandos das Informacoes da Impressora", {}},
                           {"[ 6 ] - Comandos da Gaveta e Autenticacao", cmd::Menu7},
                           {"[ 7 ] - Impressão de Cheque"_cp, {}},
