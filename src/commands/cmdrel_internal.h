@@ -20,8 +20,10 @@ struct Recepcao {
   std::string erro;      // why the file could not be created or written
 };
 
-// Receives the reading into `arquivo` (created anew).  `progresso` is told
-// the number of bytes taken before each one.  The whole reply is read even
+// Receives the reading into `arquivo` (created anew).  `progresso` draws
+// the number of bytes taken before the one in hand: for the first byte, the
+// last, and whenever the screen is due to be shown (ui::refresh_due), which
+// RecebeLeitura then does.  The whole reply is read even
 // when the file cannot be created, so the link stays in step with the
 // printer.  `fim` (may be 0) is appended to a file that was written.
 Recepcao RecebeLeitura(const char* arquivo, const std::function<void(long)>& progresso,

@@ -81,6 +81,7 @@ void JanelaMenu(int ci, int li, int cf, int lf, int cor_texto, int cor_fundo, co
   if (on_last_row && console().win == Rect{ci, li, cf, lf}) {
     console().cells[static_cast<size_t>((lf - 1) * platform::kCols + (cf - 1))] = {kBottomRight,
                                                                                    console().attr()};
+    mark_changed();
   } else {
     gotoxy(w + 1, h + 1);
     putch(kBottomRight);
@@ -115,6 +116,7 @@ void TelaFundo() {
   // would scroll the screen at its last cell.
   const uint8_t attr = console().attr();
   for (auto& c : console().cells) c = {kMediumShade, attr};
+  mark_changed();
   gotoxy(1, 1);
 }
 
@@ -141,6 +143,7 @@ void rstscr() {
   lastwindow = {tela.left, tela.top, tela.right, tela.bottom};
   window(tela.left, tela.top, tela.right, tela.bottom);
   console().cells = tela.ch;
+  mark_changed();
   gotoxy(tela.x, tela.y);
 }
 
