@@ -8,6 +8,7 @@
 #include "link/serial.h"
 #include "platform/cp850.h"
 #include "platform/local_file.h"
+#include "ui/console.h"
 #include "ui/keyboard.h"
 #include "ui/newmenu.h"
 
@@ -50,7 +51,12 @@ Recepcao RecebeLeitura(const char* arquivo, const std::function<void(long)>& pro
         ++r.gravados;
       }
     }
-    progresso(n);
+    // The counter is drawn only when the user can see it: a reading of
+    // half a megabyte would otherwise spend its time formatting numbers.
+    if (n == 0 || ultimo || ui::refresh_due()) {
+      progresso(n);
+      ui::flush();
+    }
     if (ultimo) break;
   }
   if (f) {
