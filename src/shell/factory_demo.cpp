@@ -3,6 +3,7 @@
 #include "commands/cmdgav.h"
 #include "commands/cmdopns.h"
 #include "commands/cmdrel.h"
+#include "info/cmdinfo.h"
 #include "link/dump.h"
 #include "platform/cp850.h"
 #include "shell/factory.h"
@@ -40,12 +41,13 @@ void MenuDemo() {
       case 2: cmd::Menu2(1); break;
       case 3: cmd::Menu4(); break;
       case 4: cmd::Menu4b(); break;
+      case 5: info::Menu6(); break;
       case 6: cmd::Menu7(); break;
       case 11: Testes(); break;
       case 12: LeBdItens(); break;
       case 255: comm::DUMP_SCREEN(); break;
       case 27: return;
-      // 0, 5, 7, 9 and A open menus that are not part of this build
+      // 0, 7, 9 and A open menus that are not part of this build
       // yet; 8 and the letters D to F have no action.
       default: break;
     }
