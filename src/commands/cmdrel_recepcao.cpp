@@ -7,6 +7,7 @@
 #include "commands/cmdrel_internal.h"
 #include "link/serial.h"
 #include "platform/cp850.h"
+#include "ui/console.h"
 #include "ui/keyboard.h"
 #include "ui/newmenu.h"
 
@@ -49,7 +50,12 @@ Recepcao RecebeLeitura(const char* arquivo, const std::function<void(long)>& pro
         ++r.gravados;
       }
     }
-    progresso(n);
+    // The counter is drawn only when the user can see it: a reading of
+    // half a megabyte would otherwise spend its time formatting numbers.
+    if (n == 0 || ultimo || ui::refresh_due()) {
+      progresso(n);
+      ui::flush();
+    }
     if (ultimo) break;
   }
   if (f) {

@@ -5,6 +5,7 @@
 #include "info/cmdinfo.h"
 #include "link/dump.h"
 #include "link/frame.h"
+#include "link/menu_table.h"
 #include "link/serial.h"
 #include "platform/cp850.h"
 #include "ui/console.h"
@@ -17,27 +18,39 @@ namespace {
 
 constexpr char ESC = 0x1B;
 
-const char* const menu6[] = {
-    "[ 0 ] - Recebe Status da Impressora Fiscal",
-    "[ 1 ] - Recebe Variaveis (ESC 23)",
-    "[ 2 ] - Recebe Numero Sequencial do cupom",
-    "[ 3 ] - Recebe Subtotal",
-    "[ 4 ] - Recebe Totalizadores Parciais",
-    "[ 5 ] - Recebe Alíquotas Programadas"_cp,
-    "[ 6 ] - Recebe todas as informacoes da impressora",
-    "[ 7 ] - Leitura dos Dados da Memoria Fiscal",
-    "[ 8 ] - Verifica Integridade da Memoria Fiscal",
-    "[ 9 ] - Recebe Formas de Pagamento",
-    "[ A ] - Recebe CNF",
-    "[ B ] - Recebe Departamentos",
-    "[ C ] - Recebe Dados da ultima Reducao",
-    "[ D ] - Recebe Totalizadores Parciais Completo",
-    "[ E ] - RECEBE DADOS DA ULTIMA REDUCAO",
-    "[ F ] - VERIFICA A INTEGRIDADE DA MF COMPLETA",
-    "[   ] - RECEBE TODAS AS INFORMACOES DA IMPRESSORA - MFD",
-};
-constexpr int kMenu6Items = sizeof menu6 / sizeof menu6[0];
-static_assert(kMenu6Items == 17);
+void RecebeStatus();
+
+// Entries 2 to 5 and 7 to 16 are the totals, tables, fiscal-memory and
+// MFD readings, not part of this build yet: they return to the menu.
+// Entry 16 has no key of its own: the bar and Enter reach it.
+const comm::MenuTable& menu6() {
+  static const comm::MenuTable m{
+      .ci = 9,
+      .li = 3,
+      .cf = 69,
+      .lf = 23,
+      .title = "Comandos das Informacoes da Impressora",
+      .entries = {
+          {"[ 0 ] - Recebe Status da Impressora Fiscal", RecebeStatus},
+          {"[ 1 ] - Recebe Variaveis (ESC 23)", Menu6b},
+          {"[ 2 ] - Recebe Numero Sequencial do cupom", {}},
+          {"[ 3 ] - Recebe Subtotal", {}},
+          {"[ 4 ] - Recebe Totalizadores Parciais", {}},
+          {"[ 5 ] - Recebe Alíquotas Programadas"_cp, {}},
+          {"[ 6 ] - Recebe todas as informacoes da impressora", [] { Rec_info(); }},
+          {"[ 7 ] - Leitura dos Dados da Memoria Fiscal", {}},
+          {"[ 8 ] - Verifica Integridade da Memoria Fiscal", {}},
+          {"[ 9 ] - Recebe Formas de Pagamento", {}},
+          {"[ A ] - Recebe CNF", {}},
+          {"[ B ] - Recebe Departamentos", {}},
+          {"[ C ] - Recebe Dados da ultima Reducao", {}},
+          {"[ D ] - Recebe Totalizadores Parciais Completo", {}},
+          {"[ E ] - RECEBE DADOS DA ULTIMA REDUCAO", {}},
+          {"[ F ] - VERIFICA A INTEGRIDADE DA MF COMPLETA", {}},
+          {"[   ] - RECEBE TODAS AS INFORMACOES DA IMPRESSORA - MFD", {}},
+      }};
+  return m;
+}
 
 const char* const menu6b_texto[] = {
     "",
@@ -119,7 +132,6 @@ const char* const menu6c[] = {
     "[ C ] - Recebe tamanho da MFD Remanescente",
     "[ D ] - Recebe data do ultimo documento armazenado",
 };
-constexpr int kMenu6cItems = sizeof menu6c / sizeof menu6c[0];
 
 // Items 1 to 13 of the continuation.
 const Chave kContinuacao[] = {
@@ -156,22 +168,8 @@ void EnviaRam() {
 }  // namespace
 
 int Menu6() {
-  for (;;) {
-    // F1 comes back as -1; read unsigned it is 255, the dump.
-    const auto op = static_cast<unsigned char>(ui::MenuItens(
-        9, 3, 69, 23, 15, 3, "Comandos das Informacoes da Impressora", kMenu6Items, menu6, nullptr, 0));
-    comm::trash_data_rx();
-    switch (op) {
-      case 0: RecebeStatus(); break;
-      case 1: Menu6b(); break;
-      case 6: Rec_info(); break;
-      case 255: comm::DUMP_SCREEN(); break;
-      case 27: return 27;
-      // 2 to 5 and 7 to 16 are the totals, tables, fiscal-memory and MFD
-      // readings, not part of this build yet: they return to the menu.
-      default: break;
-    }
-  }
+  comm::run_menu(menu6());
+  return 27;
 }
 
 void Menu6b() {
@@ -207,22 +205,18 @@ void Menu6b() {
 }
 
 void Menu6bContinuacao() {
-  for (;;) {
-    const auto op = static_cast<unsigned char>(ui::MenuItens(
-        4, 1, 68, 23, 15, 3, "Retorno de Informacoes, Continuacao", kMenu6cItems, menu6c, nullptr, 0));
-    comm::trash_data_rx();
-    if (op == 27) return;
-    if (op == 0) {
-      RecebeRelatorioGerencial();
-      continue;
-    }
-    for (const Chave& c : kContinuacao) {
-      if (c.key == op) {
-        retorno(c);
-        break;
-      }
-    }
-  }
+  static const comm::MenuTable m = [] {
+    comm::MenuTable t{.ci = 4,
+                      .li = 1,
+                      .cf = 68,
+                      .lf = 23,
+                      .title = "Retorno de Informacoes, Continuacao",
+                      .entries = {{menu6c[0], [] { RecebeRelatorioGerencial(); }}},
+                      .f1_dump = false};
+    for (const Chave& c : kContinuacao) t.entries.push_back({menu6c[int(c.key)], [&c] { retorno(c); }});
+    return t;
+  }();
+  comm::run_menu(m);
 }
 
 }  // namespace info

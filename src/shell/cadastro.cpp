@@ -8,6 +8,7 @@
 #include <string>
 
 #include "link/frame.h"
+#include "ui/colors.h"
 #include "ui/console.h"
 #include "ui/newmenu.h"
 
@@ -124,11 +125,11 @@ void FechaBancoDados() {
 
 void Configuracoes() {
   const signed char verao =
-      ui::MenuItens(9, 6, 49, 14, 15, 3, "Horario de Verao?", 2, simnao, nullptr, 0);
+      ui::MenuItens(9, 6, 49, 14, ui::WHITE, ui::CYAN, "Horario de Verao?", 2, simnao, nullptr, 0);
   cfg.horverao = static_cast<uint8_t>(verao);
 
   const signed char confirma =
-      ui::MenuItens(10, 7, 50, 13, 15, 3, "Confirma?", 2, simnao, nullptr, 0);
+      ui::MenuItens(10, 7, 50, 13, ui::WHITE, ui::CYAN, "Confirma?", 2, simnao, nullptr, 0);
   if (confirma != 0) {
     g_config_kept = cfg;
     if (g_config.f) {
@@ -139,7 +140,7 @@ void Configuracoes() {
   }
 
   const signed char novo =
-      ui::MenuItens(9, 6, 49, 14, 15, 3, "Protocolo Novo?", 2, simnao, nullptr, 0);
+      ui::MenuItens(9, 6, 49, 14, ui::WHITE, ui::CYAN, "Protocolo Novo?", 2, simnao, nullptr, 0);
   comm::protocolFull = static_cast<uint8_t>(novo);
 }
 

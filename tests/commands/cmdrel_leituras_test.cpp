@@ -80,6 +80,47 @@ TEST_F(Leituras, LongLeituraXCountIsNeverNegative) {
   EXPECT_TRUE(env.shows("Recebidos:40000 bytes"));
 }
 
+// A reading that trickles in, as at 9600 baud: the counter moves on the
+// terminal while the bytes come, with no key pressed, refreshed at most every
+// kRefreshMs and never left standing for long.
+struct Mostrado {
+  uint64_t quando;
+  long contagem;
+};
+
+TEST_F(Leituras, CounterIsShownWhileATricklingReadingComes) {
+  constexpr int kBytes = 3000;
+  constexpr uint64_t kInicio = 10, kPasso = 1;  // a byte a millisecond
+  fake->on_frame = [this](const Bytes&) {
+    fake->arrive_after(5, {ACK, 0, 0});
+    for (int i = 0; i < kBytes; ++i) fake->arrive_after(kInicio + kPasso * i, {'x'});
+    fake->arrive_after(kInicio + kPasso * kBytes, {ETX});
+  };
+  std::vector<Mostrado> mostrados;
+  env.display.on_present = [&](const platform::CellScreen&) {
+    const std::string linha = ui::row_text(7);  // the window's second row
+    const size_t at = linha.find("Recebidos:");
+    if (at != std::string::npos)
+      mostrados.push_back({env.clock.now_ms(), std::atol(linha.c_str() + at + 10)});
+  };
+  press({keys::kEnter});  // the status display; then the viewer's key is missing
+  EXPECT_THROW(cmd::LeitxSerial(), platform::KeysExhausted);
+  EXPECT_EQ(read_file("leiturax.txt").size(), static_cast<size_t>(kBytes));
+
+  ASSERT_GE(mostrados.size(), 3u);
+  EXPECT_EQ(mostrados.back().contagem, kBytes);
+  for (size_t i = 1; i < mostrados.size(); ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_GT(mostrados[i].contagem, mostrados[i - 1].contagem);
+    const uint64_t intervalo = mostrados[i].quando - mostrados[i - 1].quando;
+    EXPECT_LE(intervalo, 2 * ui::kRefreshMs);
+    // The last showing (the ETX) comes when the reading ends.
+    if (i + 1 < mostrados.size()) {
+      EXPECT_GE(intervalo, ui::kRefreshMs);
+    }
+  }
+}
+
 // The operator gives up on a reply that stops before its ETX: the file
 // keeps what came, the count says how much, and the viewer still shows it.
 TEST_F(Leituras, AbortDuringLeituraXKeepsWhatCame) {
