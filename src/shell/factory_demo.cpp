@@ -3,6 +3,7 @@
 #include "commands/cmdgav.h"
 #include "commands/cmdopns.h"
 #include "commands/cmdrel.h"
+#include "info/cmdinfo.h"
 #include "link/menu_table.h"
 #include "platform/cp850.h"
 #include "shell/factory.h"
@@ -11,7 +12,7 @@
 namespace shell {
 
 void MenuDemo() {
-  // 0, 5, 7, 9 and A open menus that are not part of this build yet; 8
+  // 0, 7, 9 and A open menus that are not part of this build yet; 8
   // and the letters D to F have no action.  B and C are not listed.
   comm::run_menu({.ci = 6,
                   .li = 2,
@@ -25,7 +26,7 @@ void MenuDemo() {
                           {"[ 2 ] - Comandos do Bilhete de Passagem", [] { cmd::Menu2(1); }},
                           {"[ 3 ] - Comandos dos Relatorios Fiscais", cmd::Menu4},
                           {"[ 4 ] - Comando das Operacoes Nao Sujeitas ao ICMS", cmd::Menu4b},
-                          {"[ 5 ] - Comandos das Informacoes da Impressora", {}},
+                          {"[ 5 ] - Comandos das Informacoes da Impressora", [] { info::Menu6(); }},
                           {"[ 6 ] - Comandos da Gaveta e Autenticacao", cmd::Menu7},
                           {"[ 7 ] - Impressão de Cheque"_cp, {}},
                           {"[ 8 ] - Numero de serie", {}},
