@@ -5,10 +5,12 @@
 #include <functional>
 #include <string>
 
+#include "link/control_bytes.h"
+
 namespace cmd::rel {
 
-constexpr char ESC = 0x1B;
-constexpr unsigned char ETX = 0x03;
+using comm::ESC;
+using comm::ETX;
 
 // The text the printer sends after the status bytes of a reading, taken up
 // to its ETX (or the operator's abort) and written to `arquivo`.

@@ -9,6 +9,7 @@
 #include "link/link.h"
 #include "link/trace.h"
 #include "platform/platform.h"
+#include "ui/colors.h"
 #include "ui/console.h"
 #include "ui/keyboard.h"
 #include "ui/newmenu.h"
@@ -93,7 +94,7 @@ uint16_t getdado(unsigned tout) {
   if (wait_data_showing(L, 100)) return getd();
 
   ui::savescr();
-  ui::JanelaMenu(15, 12, 65, 18, 15, 3, "");
+  ui::JanelaMenu(15, 12, 65, 18, ui::WHITE, ui::CYAN, "");
   while (ui::kbhit()) ui::getch2();
 
   // tout counts 200 ms steps; 0 would divide the bar by zero, so it is

@@ -5,6 +5,7 @@
 #include "link/link.h"
 #include "link/trace.h"
 #include "platform/platform.h"
+#include "ui/colors.h"
 #include "ui/console.h"
 #include "ui/newmenu.h"
 
@@ -80,7 +81,7 @@ void send() {
     }
     s.c = 0x8000;
     ui::savescr();
-    ui::JanelaMenu(15, 12, 65, 18, 15, 3, "");
+    ui::JanelaMenu(15, 12, 65, 18, ui::WHITE, ui::CYAN, "");
     platform::Clock& clock = *platform::current().clock;
     // The time already spent in this batch's earlier windows counts on.
     uint64_t since = clock.now_ms() - waited;  // started again by S

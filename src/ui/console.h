@@ -18,6 +18,7 @@
 #include <string>
 
 #include "platform/platform.h"
+#include "ui/colors.h"
 
 namespace ui {
 
@@ -31,8 +32,8 @@ struct Console {
   Rect win{};
   int x = 1;  // cursor, relative to win
   int y = 1;
-  uint8_t fg = 7;
-  uint8_t bg = 0;
+  uint8_t fg = LIGHTGRAY;
+  uint8_t bg = BLACK;
   int pending_scan = -1;  // second byte of an extended key, for getch
   uint8_t attr() const { return static_cast<uint8_t>((bg << 4) | fg); }
 };
@@ -52,6 +53,10 @@ void textbackground(int c);
 void clrscr();
 void clreol();
 void putch(int c);
+// Draws byte c as its CP850 glyph at the cursor and advances, wrapping
+// like putch; a control byte (CR, LF, BS, BEL...) is drawn, never obeyed.
+// For bytes that came from the printer or a file.
+void putglyph(int c);
 void cputs(const char* s);
 void cputs(const std::string& s);
 int cprintf(const char* fmt, ...) __attribute__((format(printf, 1, 2)));

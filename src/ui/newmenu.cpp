@@ -8,6 +8,7 @@
 #include <cstring>
 
 #include "platform/platform.h"
+#include "ui/colors.h"
 #include "ui/console.h"
 
 namespace ui {
@@ -16,12 +17,6 @@ SavedScreen tela;
 Rect lastwindow;
 
 namespace {
-
-constexpr int kBlack = 0;
-constexpr int kBlue = 1;
-constexpr int kCyan = 3;
-constexpr int kLightGrey = 7;
-constexpr int kWhite = 15;
 
 constexpr unsigned char kTopLeft = 0xDA;
 constexpr unsigned char kTopRight = 0xBF;
@@ -51,8 +46,8 @@ void JanelaMenu(int ci, int li, int cf, int lf, int cor_texto, int cor_fundo, co
   // lands on whatever window was active: a known look of windows drawn at
   // the right edge, kept as it is.
   window(ci + 2, li + 1, cf + 2, lf + 1);
-  textcolor(kBlack);
-  textbackground(kBlack);
+  textcolor(BLACK);
+  textbackground(BLACK);
   clrscr();
 
   // One row taller than the frame, so the bottom-right corner does not
@@ -96,15 +91,15 @@ void JanelaMenu(int ci, int li, int cf, int lf, int cor_texto, int cor_fundo, co
   clrscr();
 }
 
-void CreateWindow(int ci, int li, int cf, int lf) { JanelaMenu(ci, li, cf, lf, kWhite, kCyan, ""); }
+void CreateWindow(int ci, int li, int cf, int lf) { JanelaMenu(ci, li, cf, lf, WHITE, CYAN, ""); }
 
 void MsgBox(const char* msg) {
   CreateWindow(25, 11, 55, 20);
   gotoxy(7, 3);
   cputs(msg ? msg : "");
   gotoxy(14, 7);
-  textcolor(kBlack);
-  textbackground(kLightGrey);
+  textcolor(BLACK);
+  textbackground(LIGHTGRAY);
   cputs("  Ok  ");
   // The key is the caller's: wait until one is there, but do not take it.
   // The second byte of an extended key already read counts as waiting.
@@ -115,8 +110,8 @@ void MsgBox(const char* msg) {
 
 void TelaFundo() {
   window(1, 1, platform::kCols, platform::kRows);
-  textcolor(kWhite);
-  textbackground(kCyan);
+  textcolor(WHITE);
+  textbackground(CYAN);
   // Written straight into the cells: putting 2000 glyphs through the cursor
   // would scroll the screen at its last cell.
   const uint8_t attr = console().attr();
@@ -127,8 +122,8 @@ void TelaFundo() {
 
 void LimpaTela() {
   window(1, 1, platform::kCols, platform::kRows);
-  textcolor(kWhite);
-  textbackground(kBlack);
+  textcolor(WHITE);
+  textbackground(BLACK);
   clrscr();
 }
 
@@ -153,13 +148,13 @@ void rstscr() {
 }
 
 void collor_default() {
-  textcolor(kWhite);
-  textbackground(kBlue);
+  textcolor(WHITE);
+  textbackground(BLUE);
 }
 
 void collor_gray() {
-  textcolor(kBlack);
-  textbackground(kLightGrey);
+  textcolor(BLACK);
+  textbackground(LIGHTGRAY);
 }
 
 void set_menu_discard_hook(DiscardHook hook) { g_discard_hook = hook; }
