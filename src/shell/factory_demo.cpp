@@ -1,6 +1,8 @@
 // The demonstration menu: the hub from which every command menu is reached.
 #include "commands/cmdcfis.h"
+#include "commands/cheque.h"
 #include "commands/cmdgav.h"
+#include "commands/cmdini.h"
 #include "commands/cmdrel.h"
 #include "platform/cp850.h"
 #include "shell/factory.h"
@@ -34,15 +36,17 @@ void MenuDemo() {
     const auto opcao = static_cast<unsigned char>(
         ui::MenuItens(6, 2, 73, 23, 15, 3, "Demonstracao", kItems, MENU, nullptr, 0));
     switch (opcao) {
+      case 0: cmd::Menu5(); break;
       case 1: cmd::Menu2(0); break;
       case 2: cmd::Menu2(1); break;
       case 3: cmd::Menu4(); break;
       case 6: cmd::Menu7(); break;
+      case 7: cmd::Cheques(); break;
       case 11: Testes(); break;
       case 12: LeBdItens(); break;
       case 255: DUMP_SCREEN(); break;
       case 27: return;
-      // 0, 4, 5, 7, 9 and A open menus that are not part of this build
+      // 4, 5, 9 and A open menus that are not part of this build
       // yet; 8 and the letters D to F have no action.
       default: break;
     }
