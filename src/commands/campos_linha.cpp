@@ -39,8 +39,15 @@ int16_t atoi(std::string_view s) {
 }
 
 void AvisoFalha(const std::string& motivo) {
-  const std::string linha = "Falha: " + motivo;
-  ui::MsgBox(linha.c_str());
+  // Wide enough for the longest return-code name on one line.
+  ui::CreateWindow(2, 10, 79, 15);
+  ui::gotoxy(2, 2);
+  ui::cputs("Falha: ");
+  ui::cputs(motivo);
+  ui::gotoxy(35, 4);
+  ui::textcolor(0);
+  ui::textbackground(15);
+  ui::cputs("  Ok  ");
   (void)getch2();
 }
 
