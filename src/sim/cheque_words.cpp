@@ -2,6 +2,8 @@
 
 #include <vector>
 
+#include "sim/sim_codec.h"
+
 namespace sim {
 
 namespace {
@@ -75,8 +77,8 @@ std::string whole(uint64_t n) {
 }  // namespace
 
 std::string amount_in_words(uint64_t cents, const std::string& singular, const std::string& plural) {
-  const std::string one = singular.empty() ? "REAL" : singular;
-  const std::string many = plural.empty() ? "REAIS" : plural;
+  const std::string one = singular.empty() ? "REAL" : upper(singular);
+  const std::string many = plural.empty() ? "REAIS" : upper(plural);
   const uint64_t units = cents / 100;
   const unsigned c = unsigned(cents % 100);
   std::string s;
