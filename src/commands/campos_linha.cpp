@@ -4,7 +4,7 @@
 #include <cstdio>
 
 #include "commands/campos.h"
-#include "shell/keyboard.h"
+#include "ui/keyboard.h"
 #include "ui/console.h"
 #include "ui/fields.h"
 #include "ui/newmenu.h"

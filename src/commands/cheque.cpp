@@ -3,11 +3,12 @@
 #include <cstring>
 
 #include "commands/campos.h"
+#include "link/control_bytes.h"
 #include "link/frame.h"
 #include "link/serial.h"
 #include "platform/cp850.h"
-#include "shell/factory.h"
-#include "shell/keyboard.h"
+#include "link/menu_table.h"
+#include "ui/keyboard.h"
 #include "ui/console.h"
 #include "ui/newmenu.h"
 
@@ -15,58 +16,13 @@ namespace cmd {
 
 namespace {
 
-constexpr uint8_t kACK = 0x06;
-
-struct Entrada {
-  const char* texto;
-  void (*acao)();
-};
-
-void Vago() {}
-
-const Entrada menu_cheques[] = {
-    {"[ 0 ] - Programa nome da moeda (singular)", MoedaSingular},
-    {"[ 1 ] - Programa nome da moeda (plural)", MoedaPlural},
-    {"[ 2 ] - Imprime Cheque", PrintCheque},
-    {"[ 3 ] - Estado do Cheque", EstadoCheque},
-    {"[ 4 ] - Cancela Impressao do Cheque", CancelaCheque},
-    {"[ 5 ] - Le Cheque", LeCheque},
-    {"[ 6 ] - Programa Tempo para Insercao do Cheque", TempoInsercao},
-    {"[ 7 ] - Vago", Vago},
-};
+using comm::ACK;
 
 void VerticalFrontal() { TipoCheque('0'); }
 void HorizontalFrontal() { TipoCheque('1'); }
 void HorizontalSuperior() { TipoCheque('2'); }
 void TQ50() { ImprimeCheque(kTQ50, 0, 0); }
 void K7R() { ImprimeCheque(kK7R, 0, 0); }
-
-const Entrada menu_impressao[] = {
-    {"[ 0 ] - Cheque Vertical Frontal", VerticalFrontal},
-    {"[ 1 ] - Cheque Horizontal Frontal", HorizontalFrontal},
-    {"[ 2 ] - Cheque Horizontal Superior", HorizontalSuperior},
-    {"[ 3 ] - Cheque TQ-40", Cheque_tq40},
-    {"[ 4 ] - Cheque TQ-6000", ChequeTQ6000},
-    {"[ 5 ] - Cheque TQ-50", TQ50},
-    {"[ 6 ] - Cheque K7R", K7R},
-    {"[ 7 ] - Imprime informacoes adicionais (endosso)", ImprimeInfoAdicionais},
-};
-
-template <std::size_t N>
-void RodaMenu(const char* titulo, const Entrada (&menu)[N]) {
-  const char* textos[N];
-  for (std::size_t i = 0; i < N; ++i) textos[i] = menu[i].texto;
-  for (;;) {
-    const auto opcao = static_cast<unsigned char>(
-        ui::MenuItens(4, 6, 59, 20, 15, 3, titulo, static_cast<int>(N), textos, nullptr, 0));
-    comm::trash_data_rx();
-    if (opcao == 27) return;
-    if (opcao == 255)
-      shell::DUMP_SCREEN();
-    else if (opcao < N)
-      menu[opcao].acao();
-  }
-}
 
 // The currency names go exactly as long as their field, padded with
 // spaces.
@@ -84,9 +40,41 @@ void NomeMoeda(const char* titulo, const char* rotulo, int coluna, int largura, 
 
 }  // namespace
 
-void Cheques() { RodaMenu("Comandos de Impressao de Cheques", menu_cheques); }
+void Cheques() {
+  comm::run_menu({.ci = 4,
+                  .li = 6,
+                  .cf = 59,
+                  .lf = 20,
+                  .title = "Comandos de Impressao de Cheques",
+                  .entries = {
+                      {"[ 0 ] - Programa nome da moeda (singular)", MoedaSingular},
+                      {"[ 1 ] - Programa nome da moeda (plural)", MoedaPlural},
+                      {"[ 2 ] - Imprime Cheque", PrintCheque},
+                      {"[ 3 ] - Estado do Cheque", EstadoCheque},
+                      {"[ 4 ] - Cancela Impressao do Cheque", CancelaCheque},
+                      {"[ 5 ] - Le Cheque", LeCheque},
+                      {"[ 6 ] - Programa Tempo para Insercao do Cheque", TempoInsercao},
+                      {"[ 7 ] - Vago", {}},
+                  }});
+}
 
-void PrintCheque() { RodaMenu("Opçoes de Impressao de Cheques"_cp, menu_impressao); }
+void PrintCheque() {
+  comm::run_menu({.ci = 4,
+                  .li = 6,
+                  .cf = 59,
+                  .lf = 20,
+                  .title = "Opçoes de Impressao de Cheques"_cp,
+                  .entries = {
+                      {"[ 0 ] - Cheque Vertical Frontal", VerticalFrontal},
+                      {"[ 1 ] - Cheque Horizontal Frontal", HorizontalFrontal},
+                      {"[ 2 ] - Cheque Horizontal Superior", HorizontalSuperior},
+                      {"[ 3 ] - Cheque TQ-40", Cheque_tq40},
+                      {"[ 4 ] - Cheque TQ-6000", ChequeTQ6000},
+                      {"[ 5 ] - Cheque TQ-50", TQ50},
+                      {"[ 6 ] - Cheque K7R", K7R},
+                      {"[ 7 ] - Imprime informacoes adicionais (endosso)", ImprimeInfoAdicionais},
+                  }});
+}
 
 void MoedaSingular() { NomeMoeda("Nome da Moeda no Singular", "Moeda Singular:", 17, 19, ':'); }
 
@@ -95,7 +83,7 @@ void MoedaPlural() { NomeMoeda("Nome da Moeda no Plural", "Moeda Plural:", 16, 2
 void EstadoCheque() {
   char Protocolo[4] = {kESC, '>', '0', 0};
   comm::Transmite(Protocolo, 0, 0);
-  if (comm::Answ != kACK || comm::flgabort) {
+  if (comm::Answ != ACK || comm::flgabort) {
     AvisoFalha(comm::describe(comm::take_status(1000)));
     return;
   }
@@ -124,7 +112,7 @@ void CancelaCheque() {
 void LeCheque() {
   char Protocolo[3] = {kESC, 'L', 0};
   comm::Transmite(Protocolo, 0, 0);
-  if (comm::Answ != kACK || comm::flgabort) {
+  if (comm::Answ != ACK || comm::flgabort) {
     AvisoFalha(comm::describe(comm::take_status(1000)));
     return;
   }

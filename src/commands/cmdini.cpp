@@ -4,35 +4,13 @@
 #include "link/frame.h"
 #include "link/serial.h"
 #include "platform/cp850.h"
-#include "shell/factory.h"
-#include "shell/keyboard.h"
+#include "link/menu_table.h"
+#include "ui/keyboard.h"
 #include "ui/newmenu.h"
 
 namespace cmd {
 
 namespace {
-
-struct Entrada {
-  const char* texto;
-  void (*acao)();
-};
-
-const Entrada menu5[] = {
-    {"[ 0 ] - Programa Símbolo da Moeda Corrente"_cp, Moeda},
-    {"[ 1 ] - Adiciona Alíquota Tributaria"_cp, Aliquota},
-    {"[ 2 ] - Ativa/Desativa o Horário de Verão"_cp, HorarioVerao},
-    {"[ 3 ] - Nomeia Departamento", NomeiaDepto},
-    {"[ 4 ] - Nomeia TP não sujeito"_cp, Nomeia},
-    {"[ 5 ] - Programa Truncamento/Arredondamento", Trunca},
-    {"[ 6 ] - Programa Line Spacing", Linesp},
-    {"[ 7 ] - Programa Cupom Spacing", Cupesp},
-    {"[ 8 ] - Reseta Impressora em Erro", ResetaImpressora},
-    {"[ 9 ] - Programa Forca de Impacto das Agulhas", ForcaImpacto},
-    {"[ A ] - NOMEIA RELATORIO GERENCIAL", NomeiaRelatorioGerencial},
-    {"[ B ] - PROGRAMA N FORMAS DE PAGAMENTO", PrgNFormas2},
-    {"[ C ] - HABILITA/DESABILITA CORTE PARCIAL NO CF", HabilitaDesabilitaCorteParcial},
-};
-constexpr int kEntradas = sizeof menu5 / sizeof menu5[0];
 
 // The one-byte spacing commands share their dialogue.
 void Espacamento(char comando) {
@@ -51,19 +29,27 @@ const char* const kNaoSim[] = {"[ 0 ] - Nao", "[ 1 ] - Sim"};
 }  // namespace
 
 void Menu5() {
-  const char* textos[kEntradas];
-  for (int i = 0; i < kEntradas; ++i) textos[i] = menu5[i].texto;
-  for (;;) {
-    const auto opcao = static_cast<unsigned char>(ui::MenuItens(
-        9, 5, 69, 20, 15, 3, "Comandos de Inicializacao", kEntradas, textos, nullptr, 0));
-    comm::trash_data_rx();
-    if (opcao == 27) return;
-    if (opcao == 255) {
-      shell::DUMP_SCREEN();
-    } else if (opcao < kEntradas) {
-      menu5[opcao].acao();
-    }
-  }
+  comm::run_menu({.ci = 9,
+                  .li = 5,
+                  .cf = 69,
+                  .lf = 20,
+                  .title = "Comandos de Inicializacao",
+                  .entries = {
+                      {"[ 0 ] - Programa Símbolo da Moeda Corrente"_cp, Moeda},
+                      {"[ 1 ] - Adiciona Alíquota Tributaria"_cp, Aliquota},
+                      {"[ 2 ] - Ativa/Desativa o Horário de Verão"_cp, HorarioVerao},
+                      {"[ 3 ] - Nomeia Departamento", NomeiaDepto},
+                      {"[ 4 ] - Nomeia TP não sujeito"_cp, Nomeia},
+                      {"[ 5 ] - Programa Truncamento/Arredondamento", Trunca},
+                      {"[ 6 ] - Programa Line Spacing", Linesp},
+                      {"[ 7 ] - Programa Cupom Spacing", Cupesp},
+                      {"[ 8 ] - Reseta Impressora em Erro", ResetaImpressora},
+                      {"[ 9 ] - Programa Forca de Impacto das Agulhas", ForcaImpacto},
+                      {"[ A ] - NOMEIA RELATORIO GERENCIAL", NomeiaRelatorioGerencial},
+                      {"[ B ] - PROGRAMA N FORMAS DE PAGAMENTO", PrgNFormas2},
+                      {"[ C ] - HABILITA/DESABILITA CORTE PARCIAL NO CF",
+                       HabilitaDesabilitaCorteParcial},
+                  }});
 }
 
 void Moeda() {

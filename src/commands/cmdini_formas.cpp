@@ -5,7 +5,7 @@
 #include "commands/campos.h"
 #include "commands/cmdini.h"
 #include "link/frame.h"
-#include "shell/keyboard.h"
+#include "ui/keyboard.h"
 #include "ui/console.h"
 #include "ui/newmenu.h"
 

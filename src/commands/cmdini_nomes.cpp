@@ -6,7 +6,7 @@
 #include "commands/cmdini.h"
 #include "link/frame.h"
 #include "platform/cp850.h"
-#include "shell/keyboard.h"
+#include "ui/keyboard.h"
 #include "ui/console.h"
 #include "ui/newmenu.h"
 

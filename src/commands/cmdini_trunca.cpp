@@ -2,9 +2,10 @@
 // rounding mode (read back first) and the reset of a printer in error.
 #include "commands/campos.h"
 #include "commands/cmdini.h"
+#include "link/control_bytes.h"
 #include "link/frame.h"
 #include "link/serial.h"
-#include "shell/keyboard.h"
+#include "ui/keyboard.h"
 #include "ui/console.h"
 #include "ui/newmenu.h"
 
@@ -12,7 +13,6 @@ namespace cmd {
 
 namespace {
 
-constexpr uint8_t kACK = 0x06;
 constexpr uint8_t kRegistroArredonda = 28;
 constexpr uint8_t kArredonda = 255;
 
@@ -32,7 +32,7 @@ void Trunca() {
   // an abort leaves nothing to read, and the screen must not show a mode
   // the printer never sent.
   uint16_t modo = 0;
-  if (comm::Answ == kACK && !comm::flgabort) modo = comm::getdado(1000);
+  if (comm::Answ == comm::ACK && !comm::flgabort) modo = comm::getdado(1000);
   const comm::StatusReply r = comm::take_status(1000);
   if (!r.executed()) {
     AvisoFalha(comm::describe(r));

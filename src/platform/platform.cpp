@@ -2,6 +2,8 @@
 
 #include <cstdlib>
 
+#include "platform/signals.h"
+
 namespace platform {
 
 namespace {
@@ -24,6 +26,12 @@ void run_exit_handlers() {
 }
 
 void set_exit_throws(bool throws) { g_exit_throws = throws; }
+
+bool termination_requested() { return termination_signal() != 0; }
+
+void exit_if_termination_requested() {
+  if (const int sig = termination_signal()) exit_process(128 + sig);
+}
 
 void exit_process(int status) {
   run_exit_handlers();

@@ -111,6 +111,14 @@ struct ProgramExit {
 void at_exit(std::function<void()> fn);
 void run_exit_handlers();
 
+// Whether SIGINT, SIGTERM or SIGHUP asked the program to end (only the
+// real platform installs the handlers that record it).  The link's waits
+// look at it between their 200 ms steps; the key waits notice it at once.
+bool termination_requested();
+// If so, ends the program now through exit_process(128 + signal), which
+// restores the port and the terminal.
+void exit_if_termination_requested();
+
 // Whether exit_process throws (headless) or really exits.
 void set_exit_throws(bool throws);
 

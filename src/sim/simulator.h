@@ -3,6 +3,12 @@
 // A Simulator owns a pseudo-terminal and one serving thread.  The console
 // opens the slave side exactly as it would open a serial port, so the
 // console's own link code is what talks to the simulated printer.
+//
+// The simulator is a program of its own (ecf-sim), not a layer of the
+// console: it keeps its own POSIX code (the pty, its serving thread, its
+// files) instead of going through src/platform, and links none of the
+// console's layers.  The console's shell links it only to serve
+// --simulate in-process.
 #pragma once
 
 #include <cstdint>

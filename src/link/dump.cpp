@@ -1,13 +1,14 @@
 // The dump of the last exchange: the batch last sent and every byte taken
 // from the receive ring since that frame went out.
+#include "link/dump.h"
+
 #include "link/frame.h"
 #include "link/serial.h"
-#include "shell/factory.h"
 #include "ui/console.h"
 #include "ui/fields.h"
 #include "ui/newmenu.h"
 
-namespace shell {
+namespace comm {
 
 namespace {
 
@@ -59,19 +60,19 @@ bool dump_bytes(unsigned count, const char* heading, bool esc_ends, ByteAt byte)
 void DUMP_SCREEN() {
   ui::CreateWindow(1, 1, 80, 24);
   title(kSentTitle);
-  const uint8_t* out = comm::bufout();
-  dump_bytes(comm::old_ptr_tx(), kSentTitle, false, [out](unsigned k) { return out[k]; });
+  const uint8_t* out = bufout();
+  dump_bytes(old_ptr_tx(), kSentTitle, false, [out](unsigned k) { return out[k]; });
   ui::Le_Tecla();
 
   ui::clrscr();
   title(kReceivedTitle);
-  const unsigned from = comm::old_ptr_rx;
-  const unsigned to = comm::ptr_ret();
-  const unsigned count = (to + comm::kRingSize - from) % comm::kRingSize;
+  const unsigned from = old_ptr_rx;
+  const unsigned to = ptr_ret();
+  const unsigned count = (to + kRingSize - from) % kRingSize;
   const bool shown = dump_bytes(count, kReceivedTitle, true, [from](unsigned k) {
-    return comm::bufin_at(static_cast<uint16_t>((from + k) % comm::kRingSize));
+    return bufin_at(static_cast<uint16_t>((from + k) % kRingSize));
   });
   if (shown) ui::Le_Tecla();
 }
 
-}  // namespace shell
+}  // namespace comm

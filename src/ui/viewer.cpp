@@ -1,14 +1,14 @@
-#include "commands/viewer.h"
+#include "ui/viewer.h"
 
 #include <cstdlib>
 
 #include "platform/cp850.h"
 #include "platform/platform.h"
-#include "shell/keyboard.h"
 #include "ui/console.h"
+#include "ui/keyboard.h"
 #include "ui/newmenu.h"
 
-namespace cmd {
+namespace ui {
 
 // sensible-pager first: on the systems that have it, it honours the
 // user's choice of pager; the others are what almost every system has.
@@ -63,16 +63,16 @@ bool MostraArquivo(const std::string& arquivo) {
          viewer_candidates(std::getenv("VISUAL"), std::getenv("EDITOR"), arquivo)) {
       std::string erro;
       // The launcher hands the terminal to the viewer and takes it back.
-      ui::flush();
+      flush();
       if (launcher->run(argv, erro) >= 0) return true;
     }
   }
-  ui::savescr();
+  savescr();
   const std::string msg = "Nenhum visualizador\r\n      pôde mostrar\r\n      "_cp + arquivo;
-  ui::MsgBox(msg.c_str());
+  MsgBox(msg.c_str());
   getch2();
-  ui::rstscr();
+  rstscr();
   return false;
 }
 
-}  // namespace cmd
+}  // namespace ui

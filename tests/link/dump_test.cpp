@@ -2,11 +2,11 @@
 #include <string>
 #include <vector>
 
+#include "link/dump.h"
 #include "link/frame.h"
 #include "link/link.h"
 #include "link/serial.h"
 #include "platform/keys.h"
-#include "shell/factory.h"
 #include "support/fake_printer.h"
 #include "support/headless_fixture.h"
 #include "ui/console.h"
@@ -59,7 +59,7 @@ TEST_F(DumpTest, ATwentyBytePayloadShowsTwentyFiveBytesSentOnTwoLines) {
   ASSERT_EQ(sent.size(), 25u);
 
   // No key: the dump stops at the end of the sent part.
-  EXPECT_THROW(shell::DUMP_SCREEN(), platform::KeysExhausted);
+  EXPECT_THROW(comm::DUMP_SCREEN(), platform::KeysExhausted);
   EXPECT_EQ(at(1, 10, 42), "DUMP DOS DADOS ENVIADOS NO ULTIMO COMANDO.");
   EXPECT_EQ(at(3, 2, 4), "0000");
   EXPECT_EQ(at(3, 7, 48), hex_line(sent, 0, 16));
@@ -78,7 +78,7 @@ TEST_F(DumpTest, ATwentyBytePayloadShowsTwentyFiveBytesSentOnTwoLines) {
 TEST_F(DumpTest, TheReceivedPartShowsTheReplyAndWhatWasReadAfterIt) {
   exchange({0x1B, 0x13}, {0x06, 0x41, 0x1F});
   env.keys.push(keys::kEnter);
-  EXPECT_THROW(shell::DUMP_SCREEN(), platform::KeysExhausted);
+  EXPECT_THROW(comm::DUMP_SCREEN(), platform::KeysExhausted);
   EXPECT_EQ(at(1, 10, 43), "DUMP DOS DADOS RECEBIDOS NO ULTIMO COMANDO.");
   EXPECT_EQ(at(3, 2, 4), "0000");
   EXPECT_EQ(at(3, 7, 12), "06 41 1F    ");
@@ -94,12 +94,12 @@ TEST_F(DumpTest, ALongReplyPagesAndEscEndsIt) {
   exchange({0x1B, 0x1A}, reply);
 
   env.keys.push(keys::kEnter);  // after the sent part
-  EXPECT_THROW(shell::DUMP_SCREEN(), platform::KeysExhausted);
+  EXPECT_THROW(comm::DUMP_SCREEN(), platform::KeysExhausted);
   EXPECT_EQ(at(21, 2, 4), "0120");
   EXPECT_EQ(at(21, 7, 48), hex_line(reply, 0x120, 16));
 
   env.keys.push({keys::kEnter, keys::kEnter});
-  EXPECT_THROW(shell::DUMP_SCREEN(), platform::KeysExhausted);
+  EXPECT_THROW(comm::DUMP_SCREEN(), platform::KeysExhausted);
   EXPECT_EQ(at(1, 10, 43), "DUMP DOS DADOS RECEBIDOS NO ULTIMO COMANDO.");
   EXPECT_EQ(at(3, 2, 4), "0130");
   EXPECT_EQ(at(3, 7, 48), hex_line(reply, 0x130, 16));
@@ -107,7 +107,7 @@ TEST_F(DumpTest, ALongReplyPagesAndEscEndsIt) {
   EXPECT_EQ(at(9, 2, 4), "    ");
 
   env.keys.push({keys::kEnter, keys::kEsc});
-  EXPECT_NO_THROW(shell::DUMP_SCREEN());
+  EXPECT_NO_THROW(comm::DUMP_SCREEN());
   EXPECT_EQ(env.keys.pending(), 0u);
 }
 
@@ -116,22 +116,22 @@ TEST_F(DumpTest, ALongReplyPagesAndEscEndsIt) {
 TEST_F(DumpTest, AReplyThatFillsExactlyOnePageWaitsForThePageKey) {
   exchange({0x1B, 0x1A}, Bytes(304, 0x30));
   env.keys.push(keys::kEnter);  // after the sent part
-  EXPECT_THROW(shell::DUMP_SCREEN(), platform::KeysExhausted);
+  EXPECT_THROW(comm::DUMP_SCREEN(), platform::KeysExhausted);
   EXPECT_EQ(at(21, 2, 4), "0120");
 
   env.keys.push({keys::kEnter, keys::kEnter});
-  EXPECT_THROW(shell::DUMP_SCREEN(), platform::KeysExhausted);
+  EXPECT_THROW(comm::DUMP_SCREEN(), platform::KeysExhausted);
   EXPECT_EQ(at(1, 10, 43), "DUMP DOS DADOS RECEBIDOS NO ULTIMO COMANDO.");
   EXPECT_EQ(at(3, 2, 70), std::string(70, ' '));
   EXPECT_EQ(at(21, 2, 70), std::string(70, ' '));
 
   env.keys.push({keys::kEnter, keys::kEnter, keys::kEnter});
-  EXPECT_NO_THROW(shell::DUMP_SCREEN());
+  EXPECT_NO_THROW(comm::DUMP_SCREEN());
   EXPECT_EQ(env.keys.pending(), 0u);
 
   // ESC at that page key ends the dump with no closing key.
   env.keys.push({keys::kEnter, keys::kEsc});
-  EXPECT_NO_THROW(shell::DUMP_SCREEN());
+  EXPECT_NO_THROW(comm::DUMP_SCREEN());
   EXPECT_EQ(env.keys.pending(), 0u);
 }
 
@@ -144,16 +144,16 @@ TEST_F(DumpTest, ASentFrameThatFillsExactlyOnePageWaitsForThePageKey) {
   exchange(payload, {0x06, 0x00, 0x00});
   ASSERT_EQ(comm::old_ptr_tx(), 304u);
 
-  EXPECT_THROW(shell::DUMP_SCREEN(), platform::KeysExhausted);
+  EXPECT_THROW(comm::DUMP_SCREEN(), platform::KeysExhausted);
   EXPECT_EQ(at(21, 2, 4), "0120");
 
   env.keys.push(keys::kEnter);  // the page key: an empty page, titled
-  EXPECT_THROW(shell::DUMP_SCREEN(), platform::KeysExhausted);
+  EXPECT_THROW(comm::DUMP_SCREEN(), platform::KeysExhausted);
   EXPECT_EQ(at(1, 10, 42), "DUMP DOS DADOS ENVIADOS NO ULTIMO COMANDO.");
   EXPECT_EQ(at(3, 2, 70), std::string(70, ' '));
 
   env.keys.push({keys::kEnter, keys::kEnter});  // then the closing key
-  EXPECT_THROW(shell::DUMP_SCREEN(), platform::KeysExhausted);
+  EXPECT_THROW(comm::DUMP_SCREEN(), platform::KeysExhausted);
   EXPECT_EQ(at(1, 10, 43), "DUMP DOS DADOS RECEBIDOS NO ULTIMO COMANDO.");
   EXPECT_EQ(at(3, 7, 9), "06 00 00 ");
 }
@@ -171,7 +171,7 @@ TEST_F(DumpTest, TheReceivedBytesAreFollowedAcrossTheRingsWrap) {
   ASSERT_EQ(comm::ptr_ret(), 13);
 
   env.keys.push(keys::kEnter);
-  EXPECT_THROW(shell::DUMP_SCREEN(), platform::KeysExhausted);
+  EXPECT_THROW(comm::DUMP_SCREEN(), platform::KeysExhausted);
   EXPECT_EQ(at(3, 2, 4), "0000");
   EXPECT_EQ(at(3, 7, 48), hex_line(reply, 0, 16));
   EXPECT_EQ(at(4, 2, 4), "0010");

@@ -1,6 +1,6 @@
 // The viewer of saved readings: which programs are tried, in what order,
 // with what arguments, and what the operator sees when none starts.
-#include "commands/viewer.h"
+#include "ui/viewer.h"
 
 #include <gtest/gtest.h>
 
@@ -47,8 +47,8 @@ void PrintTo(const CandidateCase& c, std::ostream* os) { *os << c.name; }
 
 // The candidates `head`, then every default.
 Argvs then_defaults(Argvs head) {
-  for (int i = 0; i < cmd::kNumViewersPadrao; ++i)
-    head.push_back({cmd::kViewersPadrao[i], "leiturax.txt"});
+  for (int i = 0; i < ui::kNumViewersPadrao; ++i)
+    head.push_back({ui::kViewersPadrao[i], "leiturax.txt"});
   return head;
 }
 
@@ -56,7 +56,7 @@ class ViewerCandidates : public ::testing::TestWithParam<CandidateCase> {};
 
 TEST_P(ViewerCandidates, SettingsFirstThenDefaultsWithFileLast) {
   const CandidateCase& c = GetParam();
-  EXPECT_EQ(cmd::viewer_candidates(c.visual, c.editor, "leiturax.txt"), c.expected);
+  EXPECT_EQ(ui::viewer_candidates(c.visual, c.editor, "leiturax.txt"), c.expected);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -83,8 +83,8 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(ViewerDefaults, PagersBeforeEditors) {
-  const std::vector<std::string> got(cmd::kViewersPadrao,
-                                     cmd::kViewersPadrao + cmd::kNumViewersPadrao);
+  const std::vector<std::string> got(ui::kViewersPadrao,
+                                     ui::kViewersPadrao + ui::kNumViewersPadrao);
   EXPECT_EQ(got, (std::vector<std::string>{"sensible-pager", "less", "more", "nano", "vi"}));
 }
 
@@ -98,7 +98,7 @@ class ViewerRun : public testing_support::HeadlessTest {
 TEST_F(ViewerRun, StartsVisualWithTheFileNameAsItsOwnArgument) {
   EnvVar v("VISUAL", "code -w");
   EnvVar e("EDITOR", "nano");
-  EXPECT_TRUE(cmd::MostraArquivo("leitmemf.txt"));
+  EXPECT_TRUE(ui::MostraArquivo("leitmemf.txt"));
   ASSERT_EQ(env.launcher.calls.size(), 1u);
   EXPECT_EQ(env.launcher.calls[0], (std::vector<std::string>{"code", "-w", "leitmemf.txt"}));
   EXPECT_EQ(env.keys.pending(), 0u);
@@ -109,7 +109,7 @@ TEST_F(ViewerRun, FallsBackInOrderUntilOneStarts) {
   EnvVar e("EDITOR", "missing-editor");
   SomeProgramsLauncher machine({"more", "vi"});
   use(machine);
-  EXPECT_TRUE(cmd::MostraArquivo("leiturax.txt"));
+  EXPECT_TRUE(ui::MostraArquivo("leiturax.txt"));
   EXPECT_EQ(machine.calls, (Argvs{{"missing-visual", "leiturax.txt"},
                                   {"missing-editor", "leiturax.txt"},
                                   {"sensible-pager", "leiturax.txt"},
@@ -123,8 +123,8 @@ TEST_F(ViewerRun, NoViewerSaysSoAndWaitsForTheOperator) {
   SomeProgramsLauncher machine({});
   use(machine);
   // No key yet: the message is on the screen, waiting.
-  EXPECT_THROW(cmd::MostraArquivo("leiturax.txt"), platform::KeysExhausted);
-  EXPECT_EQ(machine.calls.size(), static_cast<size_t>(cmd::kNumViewersPadrao));
+  EXPECT_THROW(ui::MostraArquivo("leiturax.txt"), platform::KeysExhausted);
+  EXPECT_EQ(machine.calls.size(), static_cast<size_t>(ui::kNumViewersPadrao));
   EXPECT_TRUE(env.shows("Nenhum visualizador"));
   EXPECT_TRUE(env.shows("leiturax.txt"));
 }
@@ -136,7 +136,7 @@ TEST_F(ViewerRun, NoViewerGoesOnAfterTheKeyLeavingNoTrace) {
   use(machine);
   const std::string before = env.screen();
   env.keys.push(keys::kEnter);
-  EXPECT_FALSE(cmd::MostraArquivo("leiturax.txt"));
+  EXPECT_FALSE(ui::MostraArquivo("leiturax.txt"));
   // The key answered the message: it must not reach the next menu.
   EXPECT_EQ(env.keys.pending(), 0u);
   EXPECT_EQ(env.screen(), before);

@@ -5,17 +5,18 @@
 // tests the end-of-file indicator before each read, so the read that meets
 // the end still returns a value and only the call after it leaves through
 // sai(): a recording made with the same menus replays to the same point.
-#include "shell/keyboard.h"
+#include "ui/keyboard.h"
 
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
 
 #include "platform/keys.h"
-#include "shell/factory.h"
+#include "platform/local_file.h"
 #include "ui/console.h"
+#include "ui/sai.h"
 
-namespace shell {
+namespace ui {
 
 short modo_getch = 0;
 
@@ -41,15 +42,15 @@ constexpr short kPlayback = 2;
 bool open_keyboard_files(short mode, std::string& error) {
   if (mode != kRecording && mode != kPlayback) return true;
   close_keyboard_files();
-  const char* how = mode == kRecording ? "wb" : "rb";
+  const auto how = mode == kRecording ? platform::FileAccess::Replace : platform::FileAccess::Read;
   for (const char* name : {kCharFile, kWordFile}) {
-    std::FILE* f = std::fopen(name, how);
-    if (f == nullptr) {
-      error = std::string(name) + ": " + std::strerror(errno);
+    const platform::LocalFile lf = platform::open_local_file(name, how);
+    if (lf.f == nullptr) {
+      error = std::string(name) + ": " + lf.reason;
       close_keyboard_files();
       return false;
     }
-    (name == kCharFile ? g_streams.keyboard : g_streams.keyboard2) = f;
+    (name == kCharFile ? g_streams.keyboard : g_streams.keyboard2) = lf.f;
   }
   return true;
 }
@@ -68,14 +69,14 @@ unsigned char getch2() {
     // The read that meets the end gives EOF taken as a byte: 255.
     c = static_cast<unsigned char>(std::fgetc(g_streams.keyboard));
   } else {
-    c = static_cast<unsigned char>(ui::getch());
+    c = static_cast<unsigned char>(getch());
     if (modo_getch == kRecording && g_streams.keyboard) {
       // Flushed at once so that a run that is killed keeps every key.
       std::fputc(c, g_streams.keyboard);
       std::fflush(g_streams.keyboard);
     }
   }
-  ui::delay(10);
+  delay(10);
   return c;
 }
 
@@ -96,14 +97,14 @@ short bioskey2(int cmd) {
       k = static_cast<short>(keys::kEsc);
     }
   } else {
-    k = static_cast<short>(ui::bioskey(cmd));
+    k = static_cast<short>(bioskey(cmd));
     if (modo_getch == kRecording && g_streams.keyboard2) {
       std::fprintf(g_streams.keyboard2, "%d\n", k);
       std::fflush(g_streams.keyboard2);
     }
   }
-  ui::delay(50);
+  delay(50);
   return k;
 }
 
-}  // namespace shell
+}  // namespace ui

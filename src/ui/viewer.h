@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-namespace cmd {
+namespace ui {
 
 // Viewers tried, in order, when neither $VISUAL nor $EDITOR starts.
 extern const char* const kViewersPadrao[];
@@ -27,4 +27,4 @@ std::vector<std::vector<std::string>> viewer_candidates(const char* visual, cons
 // and the program goes on.  Returns whether a viewer ran.
 bool MostraArquivo(const std::string& arquivo);
 
-}  // namespace cmd
+}  // namespace ui

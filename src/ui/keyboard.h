@@ -5,7 +5,7 @@
 
 #include <string>
 
-namespace shell {
+namespace ui {
 
 // 0 live, 1 recording, 2 playback.  Set once at start-up.
 extern short modo_getch;
@@ -18,7 +18,7 @@ void close_keyboard_files();
 unsigned char getch2();
 short bioskey2(int cmd);
 
-}  // namespace shell
+}  // namespace ui
 
-using shell::bioskey2;
-using shell::getch2;
+using ui::bioskey2;
+using ui::getch2;

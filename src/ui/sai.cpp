@@ -1,17 +1,16 @@
 // The one orderly way out of the console.
-#include "link/serial.h"
+#include "ui/sai.h"
+
 #include "platform/platform.h"
-#include "shell/factory.h"
-#include "shell/keyboard.h"
+#include "ui/keyboard.h"
 #include "ui/newmenu.h"
 
-namespace shell {
+namespace ui {
 
 void sai() {
   close_keyboard_files();
-  comm::close_com();
-  ui::LimpaTela();
+  LimpaTela();
   platform::exit_process(0);
 }
 
-}  // namespace shell
+}  // namespace ui
