@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "platform/cp850.h"
+#include "ui/colors.h"
 #include "ui/console.h"
 #include "ui/fields.h"
 #include "ui/keyboard.h"
@@ -20,8 +21,8 @@ constexpr short kTeclaEsc = 27;
 constexpr short kTeclaAltS = -1;
 
 void cores_campo() {
-  textcolor(0);
-  textbackground(15);
+  textcolor(BLACK);
+  textbackground(WHITE);
 }
 
 char maiuscula(unsigned char c) {
@@ -41,8 +42,8 @@ void vai_para(int x, int y, std::size_t i) {
 }  // namespace
 
 void Rotulo(int x, int y, const char* texto) {
-  textcolor(15);
-  textbackground(3);
+  textcolor(WHITE);
+  textbackground(CYAN);
   gotoxy(x, y);
   cputs(texto);
 }
@@ -181,8 +182,8 @@ void mostra_mensagem(const std::string& s) {
 }  // namespace
 
 bool JanelaMensagem(const AreaMensagem& a, int w, std::string& p) {
-  textcolor(4);
-  textbackground(15);
+  textcolor(RED);
+  textbackground(WHITE);
   gotoxy(a.dica_x, a.dica_y);
   cputs("ALT-S Salvar");
   gotoxy(a.dica_x + 40, a.dica_y);

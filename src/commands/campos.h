@@ -22,9 +22,11 @@
 #include <string_view>
 #include <vector>
 
+#include "link/control_bytes.h"
+
 namespace cmd {
 
-constexpr char kESC = 0x1B;
+constexpr char kESC = comm::ESC;
 
 // A label in the window's own colours at (x, y) of the active window.
 void Rotulo(int x, int y, const char* texto);

@@ -5,6 +5,7 @@
 #include "commands/campos.h"
 #include "commands/cmdcfis.h"
 #include "link/frame.h"
+#include "ui/colors.h"
 #include "ui/newmenu.h"
 
 namespace cmd {
@@ -15,7 +16,7 @@ void AbreFis2() {
 
   static const char* const opcoes[] = {"[ 0 ] - NAO", "[ 1 ] - SIM"};
   const signed char r =
-      ui::MenuItens(5, 5, 60, 10, 15, 3, "Informa CGC/CPF do Consumidor?", 2, opcoes, nullptr, 0);
+      ui::MenuItens(5, 5, 60, 10, ui::WHITE, ui::CYAN, "Informa CGC/CPF do Consumidor?", 2, opcoes, nullptr, 0);
   // The printer finds the name and the address by their places: a CPF
   // shorter than its field is padded, or the name would be read as its
   // tail.

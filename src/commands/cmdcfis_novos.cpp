@@ -6,8 +6,8 @@
 
 #include "commands/campos.h"
 #include "commands/cmdcfis.h"
-#include "commands/menu_tabela.h"
 #include "link/frame.h"
+#include "link/menu_table.h"
 #include "platform/cp850.h"
 #include "ui/newmenu.h"
 
@@ -110,16 +110,23 @@ void ImprimeCliche() { passos::SemParametros('w', false); }
 void AcresDescItemPosterior() { passos::AcresDescItem(']'); }
 
 void Novos() {
-  static const EntradaMenu novos[] = {
-      {"[ 0 ] - SUBTOTALIZA CUPOM FISCAL", SubtotalizaCupomFiscal},
-      {"[ 1 ] - ACRESCIMO/DESCONTO EM SUBTOTAL", AcrescimoDescontoEmSubtotal},
-      {"[ 2 ] - CANCELA ACRESCIMO/DESCONTO EM SUBTOTAL", CancelaAcrescimoDescontoEmSubtot},
-      {"[ 3 ] - TOTALIZA CUPOM FISCAL", TotalizaCupomFiscal},
-      {"[ 4 ] - CANCELA ACRESCIMO/DESCONTO EM ITEM", CancelaAcrescDescEmItem},
-      {"[ 5 ] - IMPRIME CLICHE", ImprimeCliche},
-  };
   // No dump key here: F1 does nothing in this submenu.
-  RodaMenu({4, 1, 68, 23, "Comandos Novos do Cupom Fiscal"}, novos, false);
+  comm::run_menu(
+      {.ci = 4,
+       .li = 1,
+       .cf = 68,
+       .lf = 23,
+       .title = "Comandos Novos do Cupom Fiscal",
+       .entries =
+           {
+               {"[ 0 ] - SUBTOTALIZA CUPOM FISCAL", SubtotalizaCupomFiscal},
+               {"[ 1 ] - ACRESCIMO/DESCONTO EM SUBTOTAL", AcrescimoDescontoEmSubtotal},
+               {"[ 2 ] - CANCELA ACRESCIMO/DESCONTO EM SUBTOTAL", CancelaAcrescimoDescontoEmSubtot},
+               {"[ 3 ] - TOTALIZA CUPOM FISCAL", TotalizaCupomFiscal},
+               {"[ 4 ] - CANCELA ACRESCIMO/DESCONTO EM ITEM", CancelaAcrescDescEmItem},
+               {"[ 5 ] - IMPRIME CLICHE", ImprimeCliche},
+           },
+       .f1_dump = false});
 }
 
 }  // namespace cmd

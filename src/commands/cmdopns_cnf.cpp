@@ -5,8 +5,8 @@
 #include "commands/campos.h"
 #include "commands/cmdcfis.h"
 #include "commands/cmdopns.h"
-#include "commands/menu_tabela.h"
 #include "link/frame.h"
+#include "link/menu_table.h"
 #include "platform/cp850.h"
 #include "ui/newmenu.h"
 
@@ -109,17 +109,26 @@ void CancitNaoFiscal() {
 }
 
 void NovosCNF() {
-  static const EntradaMenu novos[] = {
-      {"[ 0 ] - SUBTOTALIZA COMPROVANTE NAO FISCAL", SubtotalizaComprovanteNaoFiscal},
-      {"[ 1 ] - ACRESCIMO/DESCONTO EM SUBTOTAL DE CNF", AcrescimoDescontoEmSubtotalDeCNF},
-      {"[ 2 ] - CANCELA ACRESCIMO/DESCONTO EM SUBTOTAL DE CNF", CancelaAcrDescEmSubtotalDeCNF},
-      {"[ 3 ] - TOTALIZA COMPROVANTE NAO FISCAL", TotalizaComprovanteNaoFiscal},
-      {"[ 4 ] - CANCELA ITEM NAO FISCAL", CancitNaoFiscal},
-      {"[ 5 ] - ACRESCIMO/DESCONTO EM ITEM NAO FISCAL", AcresDescItemNaoFiscal},
-      {"[ 6 ] - CANCELA ACRESCIMO/DESCONTO EM ITEM NAO FISCAL", CancelaAcrescDescEmItemNaoFiscal},
-  };
   // The same title as the coupon's submenu; no dump key here either.
-  RodaMenu({4, 1, 68, 23, "Comandos Novos do Cupom Fiscal"}, novos, false);
+  comm::run_menu(
+      {.ci = 4,
+       .li = 1,
+       .cf = 68,
+       .lf = 23,
+       .title = "Comandos Novos do Cupom Fiscal",
+       .entries =
+           {
+               {"[ 0 ] - SUBTOTALIZA COMPROVANTE NAO FISCAL", SubtotalizaComprovanteNaoFiscal},
+               {"[ 1 ] - ACRESCIMO/DESCONTO EM SUBTOTAL DE CNF", AcrescimoDescontoEmSubtotalDeCNF},
+               {"[ 2 ] - CANCELA ACRESCIMO/DESCONTO EM SUBTOTAL DE CNF",
+                CancelaAcrDescEmSubtotalDeCNF},
+               {"[ 3 ] - TOTALIZA COMPROVANTE NAO FISCAL", TotalizaComprovanteNaoFiscal},
+               {"[ 4 ] - CANCELA ITEM NAO FISCAL", CancitNaoFiscal},
+               {"[ 5 ] - ACRESCIMO/DESCONTO EM ITEM NAO FISCAL", AcresDescItemNaoFiscal},
+               {"[ 6 ] - CANCELA ACRESCIMO/DESCONTO EM ITEM NAO FISCAL",
+                CancelaAcrescDescEmItemNaoFiscal},
+           },
+       .f1_dump = false});
 }
 
 }  // namespace cmd

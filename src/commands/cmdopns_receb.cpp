@@ -7,8 +7,9 @@
 #include "commands/cmdopns.h"
 #include "link/frame.h"
 #include "link/serial.h"
-#include "ui/keyboard.h"
+#include "ui/colors.h"
 #include "ui/console.h"
+#include "ui/keyboard.h"
 #include "ui/newmenu.h"
 
 namespace cmd {
@@ -115,7 +116,7 @@ void Recebimento() {
 
   static const char* const opcoes[] = {"[ 0 ] - Normal",
                                        "[ 1 ] - Com mais de uma forma de pagamento"};
-  const signed char r = ui::MenuItens(9, 5, 69, 17, 15, 3, "Recebientos Nao Sujeitos ao ICMS", 2,
+  const signed char r = ui::MenuItens(9, 5, 69, 17, ui::WHITE, ui::CYAN, "Recebientos Nao Sujeitos ao ICMS", 2,
                                       opcoes, nullptr, 0);
   comm::trash_data_rx();
   if (r == 0) Receb(tipo.c_str());

@@ -5,6 +5,7 @@
 #include "commands/campos.h"
 #include "commands/cmdopns.h"
 #include "link/frame.h"
+#include "ui/colors.h"
 #include "ui/newmenu.h"
 
 namespace cmd {
@@ -38,7 +39,7 @@ void Naofiscal() { TextoEmDocumento(0x14, "Cupom Nao Fiscal:"); }
 void UsaCompNaofiscalVinc() { TextoEmDocumento('C', "Compr.Nao Fiscal:"); }
 
 void AbreCompNaoFiscalVinc2() {
-  ui::JanelaMenu(3, 3, 77, 21, 15, 3, "Informe a Forma de pagamento, Valor e COO");
+  ui::JanelaMenu(3, 3, 77, 21, ui::WHITE, ui::CYAN, "Informe a Forma de pagamento, Valor e COO");
   Rotulo(2, 3, "Forma:");
   Rotulo(2, 5, "Valor:");
   Rotulo(2, 7, "COO:");

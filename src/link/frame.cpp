@@ -3,6 +3,7 @@
 
 #include <cstring>
 
+#include "link/control_bytes.h"
 #include "link/link.h"
 #include "link/serial.h"
 #include "platform/cp850.h"
@@ -13,11 +14,6 @@
 namespace comm {
 
 namespace {
-
-constexpr uint8_t STX = 0x02;
-constexpr uint8_t ACK = 0x06;
-constexpr uint8_t NAK = 0x15;
-constexpr uint8_t FS = 0x1C;
 
 struct BitText {
   int byte;  // 1: ST1, 2: ST2

@@ -4,9 +4,12 @@
 // Every wait blocks on the ring's condition variable through the platform
 // clock, so a byte ends it at once and virtual time can run a 200-second
 // time-out in a test without sleeping.
+#include <algorithm>
+
 #include "link/link.h"
 #include "link/trace.h"
 #include "platform/platform.h"
+#include "ui/colors.h"
 #include "ui/console.h"
 #include "ui/keyboard.h"
 #include "ui/newmenu.h"
@@ -43,6 +46,28 @@ bool take(Link& L, uint8_t& b) {
   return true;
 }
 
+// Link::wait_data, showing meanwhile what the program wrote to the screen:
+// no key is read while the printer is awaited, so nothing else would.  A
+// change is shown at once when the screen was last shown kRefreshMs ago or
+// more, otherwise when that time comes; an unchanged screen costs nothing.
+bool wait_data_showing(Link& L, unsigned ms) {
+  platform::Clock& clock = *platform::current().clock;
+  const uint64_t start = clock.now_ms();
+  for (;;) {
+    const int due = ui::ms_until_refresh();
+    if (due == 0) {
+      ui::flush();
+      continue;
+    }
+    const uint64_t spent = clock.now_ms() - start;
+    if (spent >= ms) return L.tem_dado_now();
+    const auto left = static_cast<unsigned>(ms - spent);
+    const unsigned slice = due < 0 ? left : std::min(left, static_cast<unsigned>(due));
+    if (L.wait_data(slice)) return true;
+    if (slice == left) return false;
+  }
+}
+
 }  // namespace
 
 uint8_t getd() {
@@ -62,17 +87,17 @@ uint16_t getdado(unsigned tout) {
   if (trace::enabled()) trace::drain();
 
   // Silent phase: a reply that starts within 100 ms leaves the screen alone.
-  if (L.wait_data(100)) return getd();
+  if (wait_data_showing(L, 100)) return getd();
 
   ui::savescr();
-  ui::JanelaMenu(15, 12, 65, 18, 15, 3, "");
+  ui::JanelaMenu(15, 12, 65, 18, ui::WHITE, ui::CYAN, "");
   while (ui::kbhit()) ui::getch2();
 
   // tout counts 200 ms steps; 0 would divide the bar by zero, so it is
   // taken as a single step.
   const unsigned steps = tout ? tout : 1;
   unsigned n = 0;
-  while (!L.wait_data(200)) {
+  while (!wait_data_showing(L, 200)) {
     // A termination signal cannot wake this wait; it is seen here, within
     // one step, and ends the program through its exit handlers.
     platform::exit_if_termination_requested();
@@ -94,6 +119,7 @@ uint16_t getdado(unsigned tout) {
     }
   }
   ui::rstscr();
+  ui::flush();  // the window goes as soon as the printer answers
   return getd();
 }
 

@@ -3,6 +3,7 @@
 #include "link/link.h"
 #include "link/trace.h"
 #include "platform/platform.h"
+#include "ui/colors.h"
 #include "ui/console.h"
 #include "ui/newmenu.h"
 
@@ -57,7 +58,7 @@ void send() {
     }
     s.c = 0x8000;
     ui::savescr();
-    ui::JanelaMenu(15, 12, 65, 18, 15, 3, "");
+    ui::JanelaMenu(15, 12, 65, 18, ui::WHITE, ui::CYAN, "");
     while (s.c & 0x8000) {
       platform::exit_if_termination_requested();
       ++t;
