@@ -6,7 +6,9 @@
 
 #include "info/cmdinfo.h"
 #include "info/cmdinfo_receive.h"
+#include "info/cmdinfo_leitura.h"
 #include "info/cmdinfo_records.h"
+#include "info/cmdinfo_screens.h"
 #include "link/frame.h"
 #include "link/serial.h"
 #include "ui/console.h"
@@ -78,7 +80,8 @@ const Passo* passos(size_t& count) {
 // Each message overwrites the previous one on the same line.
 void progresso(const char* msg) { ui::cprintf("%-35s\r", msg); }
 
-// Where the reading stopped and why, until a key; returns ESC.
+}  // namespace
+
 int interrompida(const char* msg, const std::string& why) {
   ui::CreateWindow(10, 10, 70, 16);
   ui::cputs("Leitura interrompida no passo:\r\n");
@@ -91,12 +94,6 @@ int interrompida(const char* msg, const std::string& why) {
   ui::getch2();
   return 27;
 }
-
-// The information screens of the image; until they are part of this
-// build the reading returns to the menu.
-int show_info_or_return() { return 27; }
-
-}  // namespace
 
 int Rec_info() {
   info_completa = false;
@@ -121,7 +118,7 @@ int Rec_info() {
     if (!r.complete()) return interrompida(k[i].msg, describe(r));
   }
   info_completa = true;
-  return show_info_or_return();
+  return show_info();
 }
 
 }  // namespace info

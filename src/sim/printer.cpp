@@ -150,6 +150,7 @@ Bytes Printer::handle(const Bytes& p) {
 }
 
 Outcome Printer::run(uint8_t cmd, std::string_view a) {
+  if (Outcome o; run_documents(cmd, a, o)) return o;
   switch (cmd) {
     case 0: return open_coupon(a, false);
     case 5: return reduction_z(a);

@@ -98,6 +98,7 @@ TEST_F(RecInfoTest, FortyReadsInOrderFillTheImageAtTheirOffsets) {
     new_protocol_leads = true;
     comm::protocolFull = protocol;
     sent = comm::ptr_ret();
+    env.keys.push(keys::kEsc);  // leaves the information screens
     EXPECT_EQ(info::Rec_info(), 27);
     ASSERT_EQ(reads.size(), std::size(kOrder));
     for (size_t i = 0; i < reads.size(); ++i) {
