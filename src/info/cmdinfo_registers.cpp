@@ -95,8 +95,39 @@ int interrompida(const char* msg, const std::string& why) {
   return 27;
 }
 
+namespace {
+
+// The image as it was before a reading, put back when the reading stops:
+// a stopped reading leaves the last complete one (or the zeros of the
+// start) and never a mix of the two.
+struct Anterior {
+  Info info_;
+  formapgto fp_;
+  receb rcb_[50];
+  departamento dep_[20];
+  bool completa;
+  Anterior() : info_(info), fp_(fp), completa(info_completa) {
+    std::memcpy(rcb_, rcb, sizeof rcb);
+    std::memcpy(dep_, dep, sizeof dep);
+  }
+  void repoe() const {
+    info = info_;
+    fp = fp_;
+    std::memcpy(rcb, rcb_, sizeof rcb);
+    std::memcpy(dep, dep_, sizeof dep);
+    info_completa = completa;
+  }
+};
+
+int para(const Anterior& antes, const char* msg, const std::string& why) {
+  antes.repoe();
+  return interrompida(msg, why);
+}
+
+}  // namespace
+
 int Rec_info() {
-  info_completa = false;
+  const Anterior antes;
   ui::CreateWindow(20, 10, 60, 13);
 
   const char* const primeiro = "1 - Recebendo Status";
@@ -105,8 +136,7 @@ int Rec_info() {
   comm::Transmite(Protocolo, 1, 2);
   // The status read answers with the status alone: it is the data.
   const comm::StatusReply st = comm::take_status(1000);
-  if (!st.acknowledged() || (st.has_code && st.code != 0))
-    return interrompida(primeiro, comm::describe(st));
+  if (!st.acknowledged() || (st.has_code && st.code != 0)) return para(antes, primeiro, comm::describe(st));
   info.status[0] = st.st1;
   info.status[1] = st.st2;
 
@@ -115,7 +145,7 @@ int Rec_info() {
   for (size_t i = 0; i < count; ++i) {
     progresso(k[i].msg);
     const Reading r = receive_n_bytes(k[i].n, k[i].cmd1, k[i].cmd2, k[i].into);
-    if (!r.complete()) return interrompida(k[i].msg, describe(r));
+    if (!r.complete()) return para(antes, k[i].msg, describe(r));
   }
   info_completa = true;
   return show_info();

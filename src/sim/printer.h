@@ -125,6 +125,9 @@ class Printer {
   Bytes handle(const Bytes& payload);
 
   const PrinterData& data() const { return d_; }
+  // The CMC-7 line of the cheque that a reading finds; empty: no cheque is
+  // inserted and the reading times out.
+  void set_cmc7(std::string line) { cmc7_ = std::move(line); }
   const Model& model() const { return model_; }
   // True once after each change to what the state file keeps.
   bool take_dirty();
@@ -295,6 +298,12 @@ class Printer {
   Outcome program_form(std::string_view a);
   Outcome program_forms(std::string_view a);
   Outcome restaurant(std::string_view a);
+
+  // The cheque mechanism (printer_cheque.cpp).
+  Outcome cheque_print(uint8_t cmd, std::string_view a);
+  Outcome cheque(std::string_view a, const char* mechanism);
+  Outcome endorsement(std::string_view a);
+  Outcome cmc7_read();
   int find_form(std::string_view name) const;
 
   Model model_;
@@ -303,6 +312,7 @@ class Printer {
   PrinterData d_;
   bool dirty_ = false;
   int64_t started_s_ = 0;
+  std::string cmc7_;
 
   Doc doc_ = Doc::none;
   Coupon cp_;                 // the open coupon, or the last one ended
