@@ -8,6 +8,7 @@
 
 #include <filesystem>
 #include <algorithm>
+#include <cstddef>
 #include <functional>
 #include <string>
 
@@ -246,6 +247,65 @@ TEST_F(MfTest, ARefusedCheckShowsNoCounters) {
   press({keys::kEnter});
   info::ChecaIntegrMF();
   EXPECT_FALSE(env.shows("Celulas"));
+}
+
+}  // namespace
+
+namespace {
+
+using namespace info_test;
+
+class MapaTest : public InfoPrinterTest {
+ protected:
+  // The key for every page and the last one; keys run out after `n`.
+  void paginas(int n) {
+    for (int i = 0; i < n; ++i) env.keys.push(keys::kEnter);
+  }
+};
+
+TEST_F(MapaTest, MaparesShowsMoneyAsPlainDigits) {
+  Bytes mr(sizeof(info::MR), 0);
+  mr[offsetof(info::MR, CANCEL) + 4] = 0x01;  // 100,00
+  mr[offsetof(info::MR, RZAUT)] = 1;
+  replies.push_back(answer(mr));
+  paginas(1);  // the status display's key; the first page then waits
+  EXPECT_THROW(info::mapares(), platform::KeysExhausted);
+  EXPECT_TRUE(env.shows("Cancelamentos: 00000000010000"));
+  EXPECT_TRUE(env.shows("SIM"));
+  EXPECT_EQ(payloads().back(), (Bytes{0x1B, '>', '7'}));
+}
+
+TEST_F(MapaTest, MapaResumoOfZerosSaysNaoAndZeroRates) {
+  replies.push_back(answer(Bytes(sizeof(info::DadosUltimaRZ), 0)));
+  paginas(1 + 4);  // status and the first four pages; the fifth waits
+  EXPECT_THROW(info::MapaResumo(), platform::KeysExhausted);
+  EXPECT_TRUE(env.shows("NAO"));
+  EXPECT_EQ(at(8, 4, 5), "00,00");   // ST01: window column 7, row 3
+  EXPECT_EQ(at(8, 19, 5), "00,00");  // ST16
+  EXPECT_EQ(payloads().back(), (Bytes{0x1B, 'X'}));
+}
+
+// Every page key and the last one go through the keyboard layer: a run of
+// exactly the pages' keys ends the reading with none left over.
+TEST_F(MapaTest, EveryPageKeyIsTakenThroughTheKeyboardLayer) {
+  replies.push_back(answer(Bytes(sizeof(info::DadosUltimaRZ), 0)));
+  paginas(1 + 5 + 1);
+  info::MapaResumo();
+  EXPECT_EQ(env.keys.pending(), 0u);
+  replies.push_back(answer(Bytes(sizeof(info::MR), 0)));
+  paginas(1 + 5);
+  info::mapares();
+  EXPECT_EQ(env.keys.pending(), 0u);
+}
+
+TEST_F(MapaTest, AnAbortedReadingShowsNoPage) {
+  Bytes metade = {ACK};
+  metade.resize(300, 0x11);
+  replies.push_back(metade);
+  env.keys.push(keys::typed("N")[0], 3'600'000);
+  env.keys.push(keys::kEnter, 3'600'001);
+  info::MapaResumo();
+  EXPECT_FALSE(env.shows("CRO:"));
 }
 
 }  // namespace
