@@ -126,34 +126,7 @@ int para(const Anterior& antes, const char* msg, const std::string& why) {
 
 }  // namespace
 
-namespace {
-
-// The screen as the reading found it (the menu that started it), given
-// back when the reading ends: a second reading would otherwise run over the
-// pages of the first, whose values are not this reading's.
-class TelaAnterior {
- public:
-  TelaAnterior() : c_(ui::console()) {}
-  ~TelaAnterior() {
-    ui::Console& c = ui::console();
-    c.cells = c_.cells;
-    c.win = c_.win;
-    c.x = c_.x;
-    c.y = c_.y;
-    c.fg = c_.fg;
-    c.bg = c_.bg;
-  }
-  TelaAnterior(const TelaAnterior&) = delete;
-  TelaAnterior& operator=(const TelaAnterior&) = delete;
-
- private:
-  const ui::Console c_;
-};
-
-}  // namespace
-
 int Rec_info() {
-  const TelaAnterior tela_anterior;
   const Anterior antes;
   ui::CreateWindow(20, 10, 60, 13);
 

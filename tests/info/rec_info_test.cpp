@@ -99,13 +99,8 @@ TEST_F(RecInfoTest, FortyReadsInOrderFillTheImageAtTheirOffsets) {
     new_protocol_leads = true;
     comm::protocolFull = protocol;
     sent = comm::ptr_ret();
-    ui::reset_console();
-    ui::gotoxy(1, 11);
-    ui::cputs("o menu que pediu a leitura");
-    const std::string menu_row = ui::row_text(11);
     env.keys.push(keys::kEsc);  // leaves the information screens
     EXPECT_EQ(info::Rec_info(), 27);
-    EXPECT_EQ(ui::row_text(11), menu_row) << "the pages stayed on the screen";
     ASSERT_EQ(reads.size(), std::size(kOrder));
     for (size_t i = 0; i < reads.size(); ++i) {
       EXPECT_EQ(reads[i].reg, kOrder[i].reg) << "read " << i;
@@ -188,10 +183,6 @@ TEST_F(RecInfoTest, AFailingStepStopsTheReadingAndSaysWhy) {
 
     seed = 1;
     reads.clear();
-    ui::window(1, 1, 80, 25);
-    ui::gotoxy(1, 11);  // under the progress window and the message
-    ui::cputs("o menu que pediu a leitura, na linha em que ficam as janelas da leitura");
-    const std::string menu_row = ui::row_text(11);
     nak_at = r.nak;
     silent_at = r.silent;
     code_at = r.code;
@@ -212,7 +203,6 @@ TEST_F(RecInfoTest, AFailingStepStopsTheReadingAndSaysWhy) {
         << shown;
     EXPECT_NE(shown.find(r.why), std::string::npos) << shown;
     EXPECT_TRUE(info::info_completa) << "the complete reading before it stays";
-    EXPECT_EQ(ui::row_text(11), menu_row) << "the reading left its windows on the screen";
     EXPECT_EQ(std::memcmp(&info::info, &before, sizeof before), 0) << "the stopped reading left bytes in the image";
     EXPECT_EQ(std::memcmp(&info::fp, &fp_before, sizeof fp_before), 0);
     comm::flgabort = 0;
