@@ -48,17 +48,30 @@ class Destino {
   const std::string& erro() const { return erro_; }
   uint64_t gravados() const { return gravados_; }
 
+  // What arrives goes to the stream in blocks: a byte at a time through
+  // the stream's lock would cost more than taking the byte from the line.
+  void poe(char c) {
+    buf_.push_back(c);
+    if (buf_.size() >= kBloco) descarrega();
+  }
   void grava(const char* d, std::size_t n) {
-    if (!ok() || n == 0) return;
-    errno = 0;
-    if (std::fwrite(d, 1, n, f_) != n) {
-      falha(errno_text(errno));
+    buf_.append(d, n);
+    if (buf_.size() >= kBloco) descarrega();
+  }
+  void descarrega() {
+    if (!ok() || buf_.empty()) {
+      buf_.clear();
       return;
     }
-    gravados_ += n;
+    errno = 0;
+    const std::size_t w = std::fwrite(buf_.data(), 1, buf_.size(), f_);
+    gravados_ += w;
+    if (w != buf_.size()) falha(errno_text(errno));
+    buf_.clear();
   }
   // Closes the new file and gives it the target's name.
   bool substitui() {
+    descarrega();
     if (!ok()) return false;
     std::FILE* f = f_;
     f_ = nullptr;
@@ -90,11 +103,13 @@ class Destino {
     char buf[4096];
     std::size_t n;
     while ((n = std::fread(buf, 1, sizeof buf, old.f)) > 0) grava(buf, n);
+    descarrega();
     if (std::ferror(old.f)) falha(errno_text(errno));
     std::fclose(old.f);
   }
 
-  std::string nome_, tmp_, erro_;
+  static constexpr std::size_t kBloco = 16384;
+  std::string nome_, tmp_, erro_, buf_;
   std::FILE* f_ = nullptr;
   uint64_t gravados_ = 0;
 };
@@ -136,12 +151,13 @@ Recepcao RecebeArquivo(const PedidoRecepcao& p) {
       }
       if (ultimo) break;
       ++r.recebidos;
-      saida.clear();
-      if (p.converte)
+      if (p.converte) {
+        saida.clear();
         p.converte(b, saida);
-      else
-        saida.push_back(static_cast<char>(b));
-      d.grava(saida.data(), saida.size());
+        d.grava(saida.data(), saida.size());
+      } else {
+        d.poe(static_cast<char>(b));
+      }
     }
   }
   const bool guarda = r.fim == FimRecepcao::Completa ||
