@@ -22,6 +22,7 @@
 // current screen).
 #pragma once
 
+#include <signal.h>
 #include <termios.h>
 
 #include <cstdio>
@@ -97,6 +98,9 @@ class Terminal : public Display, public Keyboard {
   // (!for_key, keys ignored).  True when a key is queued.
   bool wait_input(int timeout_ms, bool for_key);
   void handle_signals();
+  // terminal.cpp
+  void save_signal_actions();
+  void restore_signal_actions();
   bool read_input();  // false: the terminal is gone
   void decode_buffered(bool keep);
   [[noreturn]] void hang_up();
@@ -107,6 +111,13 @@ class Terminal : public Display, public Keyboard {
   std::FILE* in_ = nullptr;
   bool saved_valid_ = false;
   struct termios saved_modes_ {};  // as found at open
+  // curses sets handlers of its own for these when it finds the default
+  // action, and keeps them after endwin; they are put back at close, so
+  // the process is left with the actions it had (signals.h installs the
+  // program's own before a real run opens the terminal).
+  static constexpr int kCursesSignals[] = {SIGINT, SIGQUIT, SIGTERM, SIGTSTP, SIGWINCH};
+  static constexpr int kNumCursesSignals = sizeof kCursesSignals / sizeof kCursesSignals[0];
+  struct sigaction saved_actions_[kNumCursesSignals] {};
 
   // What the user sees.
   CellScreen cells_{};   // the last screen given to present()
