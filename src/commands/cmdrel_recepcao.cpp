@@ -7,6 +7,7 @@
 #include "commands/cmdrel_internal.h"
 #include "link/serial.h"
 #include "platform/cp850.h"
+#include "platform/local_file.h"
 #include "ui/console.h"
 #include "ui/keyboard.h"
 #include "ui/newmenu.h"
@@ -29,11 +30,11 @@ bool link_abortado() { return comm::flgabort || comm::reads_aborted(); }
 Recepcao RecebeLeitura(const char* arquivo, const std::function<void(long)>& progresso,
                        int fim) {
   Recepcao r;
-  errno = 0;
-  std::FILE* f = std::fopen(arquivo, "wb");
+  const platform::LocalFile lf = platform::open_local_file(arquivo, platform::FileAccess::Replace);
+  std::FILE* f = lf.f;
   if (!f) {
     r.arquivo_ok = false;
-    r.erro = errno_text(errno);
+    r.erro = lf.reason;
   }
   // Read to the end even without a file: the printer sends the whole text
   // anyway, and what is left in the line would be taken as the reply to

@@ -12,6 +12,7 @@
 #include <cstring>
 
 #include "platform/keys.h"
+#include "platform/local_file.h"
 #include "ui/console.h"
 #include "ui/sai.h"
 
@@ -41,15 +42,15 @@ constexpr short kPlayback = 2;
 bool open_keyboard_files(short mode, std::string& error) {
   if (mode != kRecording && mode != kPlayback) return true;
   close_keyboard_files();
-  const char* how = mode == kRecording ? "wb" : "rb";
+  const auto how = mode == kRecording ? platform::FileAccess::Replace : platform::FileAccess::Read;
   for (const char* name : {kCharFile, kWordFile}) {
-    std::FILE* f = std::fopen(name, how);
-    if (f == nullptr) {
-      error = std::string(name) + ": " + std::strerror(errno);
+    const platform::LocalFile lf = platform::open_local_file(name, how);
+    if (lf.f == nullptr) {
+      error = std::string(name) + ": " + lf.reason;
       close_keyboard_files();
       return false;
     }
-    (name == kCharFile ? g_streams.keyboard : g_streams.keyboard2) = f;
+    (name == kCharFile ? g_streams.keyboard : g_streams.keyboard2) = lf.f;
   }
   return true;
 }

@@ -9,10 +9,13 @@
 #include <fstream>
 #include <filesystem>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "cmdrel_fixture.h"
 #include "commands/cmdrel.h"
+#include "platform/local_file.h"
+#include "support/not_a_file.h"
 
 namespace {
 
@@ -203,14 +206,18 @@ struct SemArquivo {
 // Failures name the case instead of dumping its bytes.
 void PrintTo(const SemArquivo& c, std::ostream* os) { *os << c.nome; }
 
-class ArquivoNaoCriado : public PrinterTest, public ::testing::WithParamInterface<SemArquivo> {};
+class ArquivoNaoCriado
+    : public PrinterTest,
+      public ::testing::WithParamInterface<std::tuple<SemArquivo, testing_support::NotAFile>> {};
 
-// The file cannot be created (here a directory holds its name): the reply is
-// still read to its end, so the next command's reply is not mixed with it,
-// and the operator is told which file and why.
+// The file cannot be created (a directory, a FIFO, a link to a device holds
+// its name; a FIFO would have held the console in open() for ever): the
+// reply is still read to its end, so the next command's reply is not mixed
+// with it, the operator is told which file and why, and what holds the
+// name is left alone.
 TEST_P(ArquivoNaoCriado, ReadsTheReplyToItsEndAndSaysWhy) {
-  const SemArquivo& c = GetParam();
-  std::filesystem::create_directory(c.arquivo);
+  const auto& [c, kind] = GetParam();
+  kind.make(c.arquivo);
   replies.push_back(resposta_de_leitura("texto que ninguem grava"));
   press(c.antes);
   // The message waits for its key: the screen shows it.
@@ -218,18 +225,24 @@ TEST_P(ArquivoNaoCriado, ReadsTheReplyToItsEndAndSaysWhy) {
   EXPECT_EQ(comm::pending(), 0u);
   EXPECT_EQ(fake->held(), 0u);
   EXPECT_TRUE(env.shows(c.arquivo));
-  EXPECT_TRUE(env.shows(std::strerror(EISDIR)));
+  EXPECT_TRUE(env.shows(std::string(kind.name) == "directory" ? std::strerror(EISDIR)
+                                                               : platform::kNotARegularFile));
   EXPECT_TRUE(env.launcher.calls.empty());
+  EXPECT_TRUE(kind.still_there(c.arquivo));
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Readings, ArquivoNaoCriado,
-    ::testing::Values(SemArquivo{"LeituraX", "leiturax.txt", {keys::kEnter},
-                                 [] { cmd::LeitxSerial(); }},
-                      SemArquivo{"MemoriaFiscal", "leitmemf.txt",
-                                 {"C", "1", keys::kEnter, "2", keys::kEnter, "0", keys::kEnter},
-                                 [] { cmd::LeitMem('R'); }}),
-    [](const auto& info) { return std::string(info.param.nome); });
+    ::testing::Combine(
+        ::testing::Values(SemArquivo{"LeituraX", "leiturax.txt", {keys::kEnter},
+                                     [] { cmd::LeitxSerial(); }},
+                          SemArquivo{"MemoriaFiscal", "leitmemf.txt",
+                                     {"C", "1", keys::kEnter, "2", keys::kEnter, "0", keys::kEnter},
+                                     [] { cmd::LeitMem('R'); }}),
+        ::testing::ValuesIn(testing_support::kNotAFile)),
+    [](const auto& info) {
+      return std::string(std::get<0>(info.param).nome) + "_" + std::get<1>(info.param).name;
+    });
 
 TEST_F(Leituras, AfterTheMessageTheProgramGoesOn) {
   std::filesystem::create_directory("leiturax.txt");

@@ -10,6 +10,8 @@
 #include "platform/keys.h"
 #include "shell/cadastro.h"
 #include "shell/shell_fixture.h"
+#include "support/not_a_file.h"
+#include "ui/console.h"
 #include "ui/keyboard.h"
 
 namespace {
@@ -111,6 +113,30 @@ TEST_F(TempDirTest, FilesThatCannotBeOpenedAreReportedOnceAndSurvived) {
   EXPECT_EQ(shell::cfg.horverao, 1);
   EXPECT_EQ(comm::protocolFull, 1);
   shell::FechaBancoDados();
+}
+
+// Neither file is ever read through something that is not a file: each is
+// said once, naming it, and the run goes on with the settings in memory;
+// what holds the name is left alone.
+TEST_F(TempDirTest, WhatIsNotAFileIsReportedAndLeftAlone) {
+  for (const auto& kind : testing_support::kNotAFile) {
+    SCOPED_TRACE(kind.name);
+    shell::reset_cadastro();
+    ui::clrscr();
+    kind.make("config.dat");
+    kind.make("cadastro.dat");
+    env.keys.push({keys::kEnter, keys::kEnter});
+    shell::AbreBancoDados();
+    EXPECT_EQ(env.keys.pending(), 0u);
+    const char* reason = std::string(kind.name) == "directory" ? "Is a directory" : "not a regular file";
+    EXPECT_TRUE(env.shows("cadastro.dat:"));
+    EXPECT_TRUE(env.shows(reason));
+    shell::FechaBancoDados();
+    for (const char* name : {"config.dat", "cadastro.dat"}) {
+      EXPECT_TRUE(kind.still_there(name)) << name;
+      std::filesystem::remove(name);
+    }
+  }
 }
 
 // The box waits on the live keyboard and its key is taken from there: a

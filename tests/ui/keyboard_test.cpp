@@ -4,6 +4,7 @@
 
 #include "platform/keys.h"
 #include "support/headless_fixture.h"
+#include "support/not_a_file.h"
 #include "support/temp_dir.h"
 #include "ui/fields.h"
 #include "ui/keyboard.h"
@@ -181,6 +182,27 @@ TEST_F(KeyboardTest, AFileThatCannotBeOpenedIsNamedWithTheReason) {
   error.clear();
   EXPECT_FALSE(ui::open_keyboard_files(1, error));
   EXPECT_NE(error.find("teclas2.kbd"), std::string::npos) << error;
+}
+
+// Recording and playback alike refuse what is not a file under either
+// name, at once, naming it: a FIFO would have held the start in open().
+TEST_F(KeyboardTest, WhatIsNotAFileIsRefusedForRecordingAndPlayback) {
+  for (const auto& kind : testing_support::kNotAFile) {
+    for (const char* name : {"teclas.kbd", "teclas2.kbd"}) {
+      for (short mode : {1, 2}) {
+        SCOPED_TRACE(std::string(kind.name) + " " + name + " mode " + std::to_string(mode));
+        write_file("teclas.kbd", "a");
+        write_file("teclas2.kbd", "7181\n");
+        std::filesystem::remove(name);
+        kind.make(name);
+        std::string error;
+        EXPECT_FALSE(ui::open_keyboard_files(mode, error));
+        EXPECT_NE(error.find(name), std::string::npos) << error;
+        EXPECT_TRUE(kind.still_there(name));
+        std::filesystem::remove(name);
+      }
+    }
+  }
 }
 
 }  // namespace
