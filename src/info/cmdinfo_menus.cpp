@@ -3,6 +3,8 @@
 #include <cctype>
 
 #include "info/cmdinfo.h"
+#include "info/cmdinfo_mfd.h"
+#include "info/cmdinfo_tables.h"
 #include "link/dump.h"
 #include "link/frame.h"
 #include "link/menu_table.h"
@@ -20,9 +22,8 @@ constexpr char ESC = 0x1B;
 
 void RecebeStatus();
 
-// Entries 2 to 5 and 7 to 16 are the totals, tables, fiscal-memory and
-// MFD readings, not part of this build yet: they return to the menu.
-// Entry 16 has no key of its own: the bar and Enter reach it.
+// Entries 7, 8, 12, 14 and 15 are the fiscal-memory and last-reduction
+// readings, not part of this build yet: they return to the menu.  Entry 16 has no key of its own: the bar and Enter reach it.
 const comm::MenuTable& menu6() {
   static const comm::MenuTable m{
       .ci = 9,
@@ -33,21 +34,21 @@ const comm::MenuTable& menu6() {
       .entries = {
           {"[ 0 ] - Recebe Status da Impressora Fiscal", RecebeStatus},
           {"[ 1 ] - Recebe Variaveis (ESC 23)", Menu6b},
-          {"[ 2 ] - Recebe Numero Sequencial do cupom", {}},
-          {"[ 3 ] - Recebe Subtotal", {}},
-          {"[ 4 ] - Recebe Totalizadores Parciais", {}},
-          {"[ 5 ] - Recebe Alíquotas Programadas"_cp, {}},
+          {"[ 2 ] - Recebe Numero Sequencial do cupom", [] { RecSeq(); }},
+          {"[ 3 ] - Recebe Subtotal", [] { RecSubtot(); }},
+          {"[ 4 ] - Recebe Totalizadores Parciais", [] { RecTp(); }},
+          {"[ 5 ] - Recebe Alíquotas Programadas"_cp, [] { Rec_Aliq(); }},
           {"[ 6 ] - Recebe todas as informacoes da impressora", [] { Rec_info(); }},
           {"[ 7 ] - Leitura dos Dados da Memoria Fiscal", {}},
           {"[ 8 ] - Verifica Integridade da Memoria Fiscal", {}},
-          {"[ 9 ] - Recebe Formas de Pagamento", {}},
-          {"[ A ] - Recebe CNF", {}},
-          {"[ B ] - Recebe Departamentos", {}},
+          {"[ 9 ] - Recebe Formas de Pagamento", [] { RecebeFormas(); }},
+          {"[ A ] - Recebe CNF", [] { RecebeCNF(); }},
+          {"[ B ] - Recebe Departamentos", [] { RecebeDeptos(); }},
           {"[ C ] - Recebe Dados da ultima Reducao", {}},
-          {"[ D ] - Recebe Totalizadores Parciais Completo", {}},
+          {"[ D ] - Recebe Totalizadores Parciais Completo", [] { RecTp2(); }},
           {"[ E ] - RECEBE DADOS DA ULTIMA REDUCAO", {}},
           {"[ F ] - VERIFICA A INTEGRIDADE DA MF COMPLETA", {}},
-          {"[   ] - RECEBE TODAS AS INFORMACOES DA IMPRESSORA - MFD", {}},
+          {"[   ] - RECEBE TODAS AS INFORMACOES DA IMPRESSORA - MFD", [] { Rec_info_MFD(); }},
       }};
   return m;
 }

@@ -60,6 +60,15 @@ class Keyboard {
   // Blocks until a key is waiting (negative: no limit) without taking it;
   // false when the time ran out.
   virtual bool wait_key(int timeout_ms) = 0;
+
+  // What ended wait_key_or_writable.
+  enum class Woken { key, writable, time };
+  // Blocks until a key is waiting, the descriptor `fd` can take bytes, or
+  // timeout_ms pass.  Only src/platform calls it, with a descriptor of its
+  // own (a serial device's, see SerialDevice::wait_writable).  The default,
+  // for keyboards that cannot watch a descriptor beside their keys, watches
+  // the descriptor alone and looks for a key when it wakes.
+  virtual Woken wait_key_or_writable(int fd, int timeout_ms);
 };
 
 // Time.  Waits block; nothing polls.
