@@ -188,7 +188,7 @@ INSTANTIATE_TEST_SUITE_P(
                       SemArquivo{"MemoriaFiscal", "leitmemf.txt",
                                  {"C", "1", keys::kEnter, "2", keys::kEnter, "0", keys::kEnter},
                                  [] { cmd::LeitMem('R'); }}),
-    [](const auto& info) { return std::string(info.param.nome); });
+    [](const auto& row) { return std::string(row.param.nome); });
 
 TEST_F(Leituras, AfterTheMessageTheProgramGoesOn) {
   std::filesystem::create_directory("leiturax.txt");

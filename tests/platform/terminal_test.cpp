@@ -224,8 +224,8 @@ TEST_P(TerminalColours, BrightForegroundOnBackground) {
 INSTANTIATE_TEST_SUITE_P(Terms, TerminalColours,
                          testing::Values(ColourCase{"xterm-256color", {"97", "45"}},
                                          ColourCase{"xterm", {"1", "37", "45"}}),
-                         [](const auto& info) {
-                           std::string n = info.param.term;
+                         [](const auto& row) {
+                           std::string n = row.param.term;
                            for (char& c : n)
                              if (c == '-') c = '_';
                            return n;
@@ -333,8 +333,8 @@ INSTANTIATE_TEST_SUITE_P(Terms, TerminalAltKey,
                          testing::Values(MetaCase{"xterm", true}, MetaCase{"xterm-256color", true},
                                          MetaCase{"tmux-256color", false}, MetaCase{"screen", false},
                                          MetaCase{"linux", false}),
-                         [](const auto& info) {
-                           std::string n = info.param.term;
+                         [](const auto& row) {
+                           std::string n = row.param.term;
                            for (char& c : n)
                              if (c == '-') c = '_';
                            return n;

@@ -231,8 +231,8 @@ TEST_P(ConsoleUnderTmux, MainMenuBarKeysAndExit) {
 
 // A terminal with 16 colours, and one with 8 where white is bold grey.
 INSTANTIATE_TEST_SUITE_P(Terms, ConsoleUnderTmux, testing::Values("tmux-256color", "screen"),
-                         [](const auto& info) {
-                           std::string n = info.param;
+                         [](const auto& row) {
+                           std::string n = row.param;
                            for (char& c : n)
                              if (c == '-') c = '_';
                            return n;
@@ -276,6 +276,6 @@ TEST_P(ConsoleEndedBySignal, LeavesTheTerminalAsItWas) {
 
 INSTANTIATE_TEST_SUITE_P(Signals, ConsoleEndedBySignal,
                          testing::Values(SIGINT, SIGTERM, SIGHUP, SIGSEGV, SIGABRT),
-                         [](const auto& info) { return std::string(sigabbrev_np(info.param)); });
+                         [](const auto& row) { return std::string(sigabbrev_np(row.param)); });
 
 }  // namespace

@@ -75,7 +75,7 @@ INSTANTIATE_TEST_SUITE_P(
                       TitleCase{"Empty", 20, "", 10}, TitleCase{"OneShortOfWidth", 20, "0123456789012345678", 0},
                       TitleCase{"NearlyFull", 20, "012345678901234567", 1},
                       TitleCase{"OddWidth", 21, "Menu", 8}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& row) { return std::string(row.param.name); });
 
 TEST_F(WindowTest, CreateWindowIsAnUntitledWhiteOnCyanFrame) {
   ui::CreateWindow(25, 11, 55, 20);
@@ -140,7 +140,7 @@ TEST_P(FrameOnTheLastRow, IsWholeAndDoesNotScroll) {
 INSTANTIATE_TEST_SUITE_P(Window, FrameOnTheLastRow,
                          ::testing::Values(LastRowCase{"AfterAnInnerWindow", {30, 10, 50, 12}, 79},
                                            LastRowCase{"FullWidthAfterTheBackdrop", {1, 1, 80, 25}, 80}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& row) { return std::string(row.param.name); });
 
 TEST_F(WindowTest, FrameOnTheLastRowHasItsShadowRefused) {
   ui::TelaFundo();
