@@ -221,7 +221,7 @@ bool write_file_atomic(const std::string& path, const std::string& content, std:
   std::string tmp = path + ".tmp." + std::to_string(getpid());
   int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
   if (fd < 0) {
-    err = tmp + ": " + std::strerror(errno);
+    err = path + ": " + std::strerror(errno);
     return false;
   }
   size_t done = 0;
@@ -229,7 +229,7 @@ bool write_file_atomic(const std::string& path, const std::string& content, std:
     ssize_t w = ::write(fd, content.data() + done, content.size() - done);
     if (w < 0 && errno == EINTR) continue;
     if (w <= 0) {
-      err = tmp + ": " + std::strerror(errno);
+      err = path + ": " + std::strerror(errno);
       ::close(fd);
       ::unlink(tmp.c_str());
       return false;
@@ -237,7 +237,7 @@ bool write_file_atomic(const std::string& path, const std::string& content, std:
     done += size_t(w);
   }
   if (::fsync(fd) != 0 || ::close(fd) != 0) {
-    err = tmp + ": " + std::strerror(errno);
+    err = path + ": " + std::strerror(errno);
     ::unlink(tmp.c_str());
     return false;
   }
