@@ -3,9 +3,10 @@
 #include <cstring>
 
 #include "platform/cp850.h"
-#include "shell/keyboard.h"
+#include "ui/colors.h"
 #include "ui/console.h"
 #include "ui/fields.h"
+#include "ui/keyboard.h"
 #include "ui/newmenu.h"
 
 namespace cmd {
@@ -20,8 +21,8 @@ constexpr short kTeclaEsc = 27;
 constexpr short kTeclaAltS = -1;
 
 void cores_campo() {
-  textcolor(0);
-  textbackground(15);
+  textcolor(BLACK);
+  textbackground(WHITE);
 }
 
 char maiuscula(unsigned char c) {
@@ -38,19 +39,11 @@ void vai_para(int x, int y, std::size_t i) {
   gotoxy(pos % largura + 1, y + pos / largura);
 }
 
-void redesenha_mensagem(const std::string& s) {
-  clrscr();
-  for (unsigned char c : s) {
-    if (c == '\n') putch('\r');
-    putch(c);
-  }
-}
-
 }  // namespace
 
 void Rotulo(int x, int y, const char* texto) {
-  textcolor(15);
-  textbackground(3);
+  textcolor(WHITE);
+  textbackground(CYAN);
   gotoxy(x, y);
   cputs(texto);
 }
@@ -78,7 +71,8 @@ bool LeCampo(int x, int y, const Teclas& t, std::string& p) {
     if (k == kTeclaEnter) {
       if (t.so_digitos || t.enter == Enter::Ignora) continue;
       if (t.enter == Enter::CompletaSeUm && s.empty()) continue;
-      if (t.enter != Enter::Termina) s.resize(largura, ' ');
+      const bool vazio = t.enter == Enter::VazioOuCompleta && s.empty();
+      if (t.enter != Enter::Termina && !vazio) s.resize(largura, ' ');
       break;
     }
     if (k == kTeclaBackspace) {
@@ -131,13 +125,71 @@ bool CampoLimitado(unsigned long m, int c, int x, int y, std::string& p) {
 
 bool JanelaMensagem(int w, std::string& p) {
   CreateWindow(10, 6, 70, 22);
-  textcolor(4);
-  textbackground(15);
-  gotoxy(6, 15);
+  return JanelaMensagem({6, 15, 16, 12, 63, 19}, w, p);
+}
+
+VistaMensagem VisaoMensagem(std::string_view texto, int largura, int altura) {
+  const std::size_t l = static_cast<std::size_t>(largura > 0 ? largura : 1);
+  std::vector<std::string> todas;
+  std::string linha;
+  for (char c : texto) {
+    if (c == '\n') {
+      todas.push_back(linha);
+      linha.clear();
+      continue;
+    }
+    linha.push_back(c);
+    if (linha.size() == l) {
+      // The cursor goes on to the next line, as the console's own wrap.
+      todas.push_back(linha);
+      linha.clear();
+    }
+  }
+  todas.push_back(linha);
+  const std::size_t h = static_cast<std::size_t>(altura > 0 ? altura : 1);
+  const std::size_t primeira = todas.size() > h ? todas.size() - h : 0;
+  todas.erase(todas.begin(), todas.begin() + static_cast<long>(primeira));
+  VistaMensagem v;
+  v.linhas = std::move(todas);
+  v.cursor_x = static_cast<int>(linha.size()) + 1;
+  v.cursor_y = static_cast<int>(v.linhas.size());
+  return v;
+}
+
+namespace {
+
+// Draws the area's view cell by cell: writing the last cell of the last row
+// through the console would scroll the area and lose the line on top.
+void mostra_mensagem(const std::string& s) {
+  Console& c = console();
+  const int largura = c.win.right - c.win.left + 1;
+  const int altura = c.win.bottom - c.win.top + 1;
+  const VistaMensagem v = VisaoMensagem(s, largura, altura);
+  const uint8_t cor = c.attr();
+  for (int row = 0; row < altura; ++row) {
+    const std::string* linha =
+        static_cast<std::size_t>(row) < v.linhas.size() ? &v.linhas[static_cast<std::size_t>(row)]
+                                                         : nullptr;
+    for (int col = 0; col < largura; ++col) {
+      const bool tem = linha && static_cast<std::size_t>(col) < linha->size();
+      const uint8_t ch = tem ? static_cast<uint8_t>((*linha)[static_cast<std::size_t>(col)]) : ' ';
+      c.cells[static_cast<std::size_t>((c.win.top + row - 1) * platform::kCols +
+                                       (c.win.left + col - 1))] = {ch, cor};
+    }
+  }
+  gotoxy(v.cursor_x, v.cursor_y);
+}
+
+}  // namespace
+
+bool JanelaMensagem(const AreaMensagem& a, int w, std::string& p) {
+  textcolor(RED);
+  textbackground(WHITE);
+  gotoxy(a.dica_x, a.dica_y);
   cputs("ALT-S Salvar");
-  gotoxy(46, 15);
+  gotoxy(a.dica_x + 40, a.dica_y);
   cputs("ESC Sair");
-  window(16, 12, 63, 19);
+  window(a.esquerda, a.topo, a.direita, a.base);
   cores_campo();
   clrscr();
 
@@ -148,21 +200,14 @@ bool JanelaMensagem(int w, std::string& p) {
     if (k == kTeclaEsc) return false;
     if (k == kTeclaAltS) break;
     if (k == kTeclaBackspace) {
-      if (!s.empty()) {
-        s.pop_back();
-        redesenha_mensagem(s);
-      }
+      if (s.empty()) continue;
+      s.pop_back();
+    } else if (k < 0) {
       continue;
+    } else {
+      s.push_back(k == kTeclaEnter ? '\n' : static_cast<char>(k));
     }
-    if (k < 0) continue;
-    if (k == kTeclaEnter) {
-      s.push_back('\n');
-      putch('\r');
-      putch('\n');
-      continue;
-    }
-    s.push_back(static_cast<char>(k));
-    putch(static_cast<unsigned char>(k));
+    mostra_mensagem(s);
   }
   p += s;
   return true;
@@ -181,6 +226,39 @@ char TeclaEscolha(const char* letras) {
     const char m = maiuscula(c);
     if (m != 0 && std::strchr(letras, m) != nullptr) return m;
   }
+}
+
+void AnexaDelimitados(std::string& p, const std::vector<CampoDelimitado>& campos) {
+  std::size_t ultimo = campos.size();
+  for (std::size_t i = 0; i < campos.size(); ++i)
+    if (!campos[i].texto.empty()) ultimo = i;
+  if (ultimo == campos.size()) return;
+  for (std::size_t i = 0; i <= ultimo; ++i) {
+    const std::string_view t = campos[i].texto.substr(0, campos[i].largura);
+    p.append(t);
+    if (i < ultimo) p.append(campos[i].largura - t.size(), ' ');
+  }
+}
+
+Consumidor JanelaConsumidor(const char* rotulo, int x_documento) {
+  CreateWindow(10, 6, 64, 20);
+  Rotulo(3, 3, rotulo);
+  Rotulo(3, 5, "Nome:");
+  Rotulo(3, 7, "Endereco:");
+  Branco(x_documento, 3, 29);
+  Branco(8, 5, 30);
+  Branco(12, 7, 40);
+  Branco(12, 8, 40);
+  Consumidor c;
+  c.documento = CampoAberto(x_documento, 3, 29);
+  c.nome = CampoAberto(8, 5, 30);
+  c.endereco1 = CampoAberto(12, 7, 40);
+  c.endereco2 = CampoAberto(12, 8, 40);
+  return c;
+}
+
+void AnexaConsumidor(std::string& p, const Consumidor& c) {
+  AnexaDelimitados(p, {{c.documento, 29}, {c.nome, 30}, {c.endereco1, 40}, {c.endereco2, 40}});
 }
 
 bool AcrescimoOuDesconto(std::string& p) {

@@ -18,11 +18,17 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
+#include <optional>
 #include <string>
+#include <string_view>
+#include <vector>
+
+#include "link/control_bytes.h"
 
 namespace cmd {
 
-constexpr char kESC = 0x1B;
+constexpr char kESC = comm::ESC;
 
 // A label in the window's own colours at (x, y) of the active window.
 void Rotulo(int x, int y, const char* texto);
@@ -42,6 +48,7 @@ enum class Enter {
   Ignora,         // ignored: the field ends only when full (mandatory entry)
   Termina,        // ends without padding
   CompletaSeUm,   // ignored on an empty field, otherwise pads and ends
+  VazioOuCompleta,  // ends an empty field empty, otherwise pads and ends
 };
 
 struct Teclas {
@@ -85,9 +92,91 @@ bool CampoLimitado(unsigned long m, int c, int x, int y, std::string& p);
 // screen with the text area as the active window.
 bool JanelaMensagem(int w, std::string& p);
 
+// The same message window drawn inside a window the command opened itself:
+// the hints at (dica_x, dica_y) and (dica_x + 40, dica_y) of that window,
+// the text area at the screen rectangle given.  The area shows the lines
+// that end at the cursor's line: a text longer than the area scrolls
+// inside it, so the operator always sees where the next character goes.
+struct AreaMensagem {
+  int dica_x, dica_y;
+  int esquerda, topo, direita, base;  // screen columns and rows
+};
+bool JanelaMensagem(const AreaMensagem& area, int w, std::string& p);
+
+// What the area shows of `texto`, `largura` columns by `altura` rows: the
+// lines as the console would wrap them (a line feed or the last column
+// ends a line), the last of them the cursor's.  `cursor_x`, `cursor_y` are
+// the cursor's cell inside the area, 1-based.
+struct VistaMensagem {
+  std::vector<std::string> linhas;
+  int cursor_x = 1, cursor_y = 1;
+};
+VistaMensagem VisaoMensagem(std::string_view texto, int largura, int altura);
+
 // Choice key: reads keys (getch2) upper-cased until one of `letras` or
 // Escape.  Returns the letter, or 0 for Escape (abandon).
 char TeclaEscolha(const char* letras);
+
+// --- The fixed-width text field of the cheque and restaurant forms --------
+
+// EditLine: a fixed text field of tam characters at (coluna, linha).  The
+// text is exactly tam characters (Enter pads with spaces; the tam-th key
+// ends it).  No text on Escape: every caller abandons its command then, so
+// a text that was never typed is never copied into a payload.
+std::optional<std::string> EditLine(int coluna, int linha, int tam);
+
+// The decimal value of a field's text by the standard conversion: leading
+// blanks skipped, an optional sign, digits up to the first other character.
+// ValorDecimal keeps the whole value (saturated far beyond any field's
+// width) so that a caller can refuse what does not fit; atoi cuts it to 16
+// bits as the forms store it.
+long ValorDecimal(std::string_view s);
+int16_t atoi(std::string_view s);
+
+// A command that takes its reply itself and did not succeed: the reason
+// (a NAK, no answer, an abort, the status or the return code) in a message
+// box, closed by a key.
+void AvisoFalha(const std::string& motivo);
+
+// --- One-byte values ------------------------------------------------------
+//
+// Spacings, the cheque insertion time and the cheque positions travel as a
+// single raw byte.  A value the byte cannot hold (negative, above 255) is
+// refused at its field with a message and asked again, never sent modulo
+// 256.
+
+// The refusal: a message box that waits for a key, then the caller's window
+// is drawn again by the caller.
+void RecusaByte(long valor);
+
+// Amount field of n digits with no decimals at (x, y) whose value must fit
+// in a byte.  False on Escape (abandon).  The caller draws the blank.
+bool CampoByte(int n, int x, int y, uint8_t& b);
+// --- Fields that only their widths tell apart ------------------------------
+//
+// Where texts of varying length follow one another in a payload, the
+// printer can only find each by its place.  Every field before the last one
+// typed goes padded with blanks to its width, the last one typed goes as
+// typed, and the fields after it are left out: nothing typed adds nothing,
+// and every field full is the same as fixed places.  A text longer than its
+// width is cut to it.
+struct CampoDelimitado {
+  std::string_view texto;
+  std::size_t largura;
+};
+void AnexaDelimitados(std::string& p, const std::vector<CampoDelimitado>& campos);
+
+// The consumer's identification: document (CPF or CNPJ, or the passenger's
+// RG) up to 29, name up to 30, two address lines up to 40.
+struct Consumidor {
+  std::string documento, nome, endereco1, endereco2;
+};
+// The consumer window: CreateWindow(10, 6, 64, 20), `rotulo` at (3, 3) with
+// its field at (x_documento, 3), "Nome:" at (3, 5), "Endereco:" at (3, 7);
+// four open text fields, so Escape only empties the one being typed.
+Consumidor JanelaConsumidor(const char* rotulo = "CPF do Consumidor:", int x_documento = 21);
+// Appends the four texts by the field-boundary rule above.
+void AnexaConsumidor(std::string& p, const Consumidor& c);
 
 // --- Shared by the closing and subtotal commands --------------------------
 

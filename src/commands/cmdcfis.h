@@ -31,10 +31,34 @@ void AcrescimoIOF();
 void PrgFormas();
 void PrgNFormas();
 
-// Built with their own commands: the newer coupon commands and the
-// passenger ticket opening.
+// The newer coupon commands: the closing in explicit steps and the
+// surcharges or discounts on items sold earlier.
 void Novos();
+void SubtotalizaCupomFiscal();
+void AcrescimoDescontoEmSubtotal();
+void CancelaAcrescimoDescontoEmSubtot();
+void TotalizaCupomFiscal();
+void CancelaAcrescDescEmItem();
+void ImprimeCliche();
 void AcresDescItemPosterior();
+
+// The passenger ticket's opening.
 void Bilhete();
+
+// The flows of those newer commands, which the unlinked non-fiscal voucher
+// repeats under its own command numbers.
+namespace passos {
+// ESC and the command, nothing asked; `janela` shows the empty command
+// window while it is sent.
+void SemParametros(char comando, bool janela);
+// The surcharge-or-discount character ("A", "D", "a", "d") and its amount.
+void AcresDescSubtotal(char comando);
+// "A" or "D" only.
+void CancelaAcresDescSubtotal(char comando);
+// "A" or "D", the item number (3 digits), a percentage (4) or an amount (8).
+void AcresDescItem(char comando);
+// "A" or "D" and the item number (3 digits).
+void CancelaAcresDescItem(char comando);
+}  // namespace passos
 
 }  // namespace cmd

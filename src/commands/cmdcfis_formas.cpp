@@ -6,8 +6,9 @@
 #include "commands/cmdcfis.h"
 #include "link/frame.h"
 #include "link/serial.h"
-#include "shell/keyboard.h"
+#include "ui/colors.h"
 #include "ui/console.h"
+#include "ui/keyboard.h"
 #include "ui/newmenu.h"
 
 namespace cmd {
@@ -64,7 +65,7 @@ void PrgFormas() {
 
   // Escape here is no answer: the form goes out without the flag.
   const signed char tef =
-      ui::MenuItens(9, 5, 69, 10, 15, 3, "Permite TEF?", 2, kNaoSim, nullptr, 0);
+      ui::MenuItens(9, 5, 69, 10, ui::WHITE, ui::CYAN, "Permite TEF?", 2, kNaoSim, nullptr, 0);
   if (tef == 0) Protocolo += '0';
   if (tef == 1) Protocolo += '1';
   comm::Transmite(Protocolo.data(), 0, 0);
@@ -107,8 +108,8 @@ void PrgNFormas() {
   // list and drops the name being typed.
   std::vector<std::string> nomes;
   for (int numero = 2; numero <= 50; ++numero) {
-    ui::textcolor(0);
-    ui::textbackground(15);
+    ui::textcolor(ui::BLACK);
+    ui::textbackground(ui::WHITE);
     ui::gotoxy(10, 5);
     ui::cprintf("%1.2d", numero);
     Branco(9, 6, 16);
@@ -128,7 +129,8 @@ void PrgNFormas() {
   getch2();
 
   // Any answer but "Nao", Escape included, sends.
-  const signed char r = ui::MenuItens(5, 5, 60, 10, 15, 3, "Confirma?", 2, kNaoSim, nullptr, 0);
+  const signed char r =
+      ui::MenuItens(5, 5, 60, 10, ui::WHITE, ui::CYAN, "Confirma?", 2, kNaoSim, nullptr, 0);
   if (r == 0) return;
   comm::Transmite(Protocolo.data(), 0, 0);
   comm::Status(1000);

@@ -6,6 +6,7 @@
 #include "commands/campos.h"
 #include "commands/cmdcfis.h"
 #include "link/frame.h"
+#include "ui/colors.h"
 #include "ui/console.h"
 #include "ui/newmenu.h"
 
@@ -20,7 +21,7 @@ void Copia(char* destino, const std::string& texto) {
 }  // namespace
 
 void SuperVenda() {
-  ui::JanelaMenu(9, 2, 73, 22, 15, 3, "Venda de Item com Departamento");
+  ui::JanelaMenu(9, 2, 73, 22, ui::WHITE, ui::CYAN, "Venda de Item com Departamento");
   Rotulo(3, 1, "Sit.Tributaria:");
   Rotulo(3, 3, "Valor Unitario:");
   Rotulo(3, 5, "Quantidade:");
@@ -51,8 +52,8 @@ void SuperVenda() {
   if (!LeCampo(11, 15, {48, Enter::Termina, false, false}, codigo)) return;
 
   ui::window(22, 19, 61, 24);
-  ui::textcolor(0);
-  ui::textbackground(7);
+  ui::textcolor(ui::BLACK);
+  ui::textbackground(ui::LIGHTGRAY);
   ui::gotoxy(1, 1);
   for (int i = 0; i < 200; ++i) ui::putch(' ');
   if (!LeCampo(1, 1, {200, Enter::Termina, false, false}, descricao)) return;

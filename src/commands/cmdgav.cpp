@@ -4,9 +4,11 @@
 #include <cstring>
 #include <string>
 
+#include "link/control_bytes.h"
 #include "link/frame.h"
+#include "link/menu_table.h"
 #include "link/serial.h"
-#include "shell/factory.h"
+#include "ui/colors.h"
 #include "ui/console.h"
 #include "ui/fields.h"
 #include "ui/newmenu.h"
@@ -17,15 +19,7 @@ using namespace ui;
 
 namespace {
 
-constexpr char ESC = 0x1B;
-
-const char* const menu7[] = {
-    "[ 0 ] - Aciona Gaveta",
-    "[ 1 ] - Recebe Status da Gaveta",
-    "[ 2 ] - Autentica",
-    "[ 3 ] - Caracter de Autenticacao",
-    "[ 4 ] - AUTENTICA COM LINHA ADICIONAL",
-};
+using comm::ESC;
 
 const char* const menu_char[] = {" Char 1", " Char 2", " Char 3", " Char 4", " Char 5"};
 
@@ -72,9 +66,8 @@ void Sgaveta() {
 
 void CharAutenticacao() {
   for (;;) {
-    const signed char op =
-        MenuItens(15, 6, 65, 19, 15, 3, "Caracteres de Autenticacao", kNumCharAut, menu_char,
-                  nullptr, 0);
+    const signed char op = MenuItens(15, 6, 65, 19, WHITE, CYAN, "Caracteres de Autenticacao",
+                                     kNumCharAut, menu_char, nullptr, 0);
     if (op == 27) return;
     if (op >= 0 && op < kNumCharAut) {
       char Protocolo[20];
@@ -112,35 +105,18 @@ void AutenticaComLinhaAdicional() {
 }
 
 void Menu7() {
-  for (;;) {
-    const auto op = static_cast<unsigned char>(MenuItens(
-        10, 5, 70, 15, 15, 3, "Comandos da Gaveta e Autenticacao", 5, menu7, nullptr, 0));
-    comm::trash_data_rx();
-    switch (op) {
-      case 0:
-        AcionaGaveta();
-        break;
-      case 1:
-        Sgaveta();
-        break;
-      case 2:
-        Autentica();
-        break;
-      case 3:
-        CharAutenticacao();
-        break;
-      case 4:
-        AutenticaComLinhaAdicional();
-        break;
-      case 255:
-        shell::DUMP_SCREEN();
-        break;
-      case 27:
-        return;
-      default:
-        break;
-    }
-  }
+  comm::run_menu({.ci = 10,
+                  .li = 5,
+                  .cf = 70,
+                  .lf = 15,
+                  .title = "Comandos da Gaveta e Autenticacao",
+                  .entries = {
+                      {"[ 0 ] - Aciona Gaveta", AcionaGaveta},
+                      {"[ 1 ] - Recebe Status da Gaveta", Sgaveta},
+                      {"[ 2 ] - Autentica", Autentica},
+                      {"[ 3 ] - Caracter de Autenticacao", CharAutenticacao},
+                      {"[ 4 ] - AUTENTICA COM LINHA ADICIONAL", AutenticaComLinhaAdicional},
+                  }});
 }
 
 }  // namespace cmd

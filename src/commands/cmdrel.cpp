@@ -5,11 +5,12 @@
 
 #include "commands/cmdrel_internal.h"
 #include "link/frame.h"
+#include "link/menu_table.h"
 #include "link/serial.h"
-#include "shell/factory.h"
-#include "shell/keyboard.h"
+#include "ui/colors.h"
 #include "ui/console.h"
 #include "ui/fields.h"
+#include "ui/keyboard.h"
 #include "ui/newmenu.h"
 
 namespace cmd {
@@ -18,14 +19,6 @@ using namespace ui;
 using rel::ESC;
 
 namespace {
-
-const char* const menu4[] = {
-    "[ 0 ] - Emite Leitura X",
-    "[ 1 ] - Emite Leitura da Memoria Fiscal",
-    "[ 2 ] - Emite Reducao Z",
-    "[ 3 ] - Emite Leitura X pela serial",
-    "[ 4 ] - Emite Leitura da Memoria Fiscal em Arquivo",
-};
 
 const char* const sim_nao[] = {"[ 0 ] - NAO", "[ 1 ] - SIM"};
 
@@ -71,7 +64,7 @@ bool CampoData(int col, int lin, int w, std::string& Protocolo) {
 }  // namespace
 
 int PerguntaSimNao(const char* titulo) {
-  return MenuItens(10, 5, 60, 10, 15, 3, titulo, 2, sim_nao, nullptr, 0);
+  return MenuItens(10, 5, 60, 10, WHITE, CYAN, titulo, 2, sim_nao, nullptr, 0);
 }
 
 void Reducao() {
@@ -108,35 +101,18 @@ void Reducao() {
 }
 
 void Menu4() {
-  for (;;) {
-    const auto op = static_cast<unsigned char>(
-        MenuItens(6, 5, 68, 15, 15, 3, "Relatorios Fiscais", 5, menu4, nullptr, 0));
-    comm::trash_data_rx();
-    switch (op) {
-      case 0:
-        LeituraX();
-        break;
-      case 1:
-        LeitMem('I');
-        break;
-      case 2:
-        Reducao();
-        break;
-      case 3:
-        LeitxSerial();
-        break;
-      case 4:
-        LeitMem('R');
-        break;
-      case 255:
-        shell::DUMP_SCREEN();
-        break;
-      case 27:
-        return;
-      default:
-        break;
-    }
-  }
+  comm::run_menu({.ci = 6,
+                  .li = 5,
+                  .cf = 68,
+                  .lf = 15,
+                  .title = "Relatorios Fiscais",
+                  .entries = {
+                      {"[ 0 ] - Emite Leitura X", LeituraX},
+                      {"[ 1 ] - Emite Leitura da Memoria Fiscal", [] { LeitMem('I'); }},
+                      {"[ 2 ] - Emite Reducao Z", Reducao},
+                      {"[ 3 ] - Emite Leitura X pela serial", LeitxSerial},
+                      {"[ 4 ] - Emite Leitura da Memoria Fiscal em Arquivo", [] { LeitMem('R'); }},
+                  }});
 }
 
 }  // namespace cmd

@@ -5,10 +5,12 @@
 #include <functional>
 #include <string>
 
+#include "link/control_bytes.h"
+
 namespace cmd::rel {
 
-constexpr char ESC = 0x1B;
-constexpr unsigned char ETX = 0x03;
+using comm::ESC;
+using comm::ETX;
 
 // The text the printer sends after the status bytes of a reading, taken up
 // to its ETX (or the operator's abort) and written to `arquivo`.
@@ -18,8 +20,10 @@ struct Recepcao {
   std::string erro;      // why the file could not be created or written
 };
 
-// Receives the reading into `arquivo` (created anew).  `progresso` is told
-// the number of bytes taken before each one.  The whole reply is read even
+// Receives the reading into `arquivo` (created anew).  `progresso` draws
+// the number of bytes taken before the one in hand: for the first byte, the
+// last, and whenever the screen is due to be shown (ui::refresh_due), which
+// RecebeLeitura then does.  The whole reply is read even
 // when the file cannot be created, so the link stays in step with the
 // printer.  `fim` (may be 0) is appended to a file that was written.
 Recepcao RecebeLeitura(const char* arquivo, const std::function<void(long)>& progresso,

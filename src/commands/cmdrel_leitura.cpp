@@ -4,13 +4,13 @@
 
 #include "commands/cmdrel.h"
 #include "commands/cmdrel_internal.h"
-#include "commands/viewer.h"
 #include "link/frame.h"
 #include "link/serial.h"
-#include "shell/keyboard.h"
 #include "ui/console.h"
 #include "ui/fields.h"
+#include "ui/keyboard.h"
 #include "ui/newmenu.h"
+#include "ui/viewer.h"
 
 namespace cmd {
 

@@ -5,10 +5,11 @@
 #include <cstring>
 
 #include "commands/cmdrel_internal.h"
-#include "link/link.h"
 #include "link/serial.h"
 #include "platform/cp850.h"
-#include "shell/keyboard.h"
+#include "platform/local_file.h"
+#include "ui/console.h"
+#include "ui/keyboard.h"
 #include "ui/newmenu.h"
 
 namespace cmd::rel {
@@ -22,18 +23,18 @@ std::string errno_text(int e) { return e ? std::strerror(e) : "erro de escrita";
 // status display has already cleared flgabort: without this test the loop
 // would write zeros for ever.  That abort ends the reading just as one
 // during the text does.
-bool link_abortado() { return comm::flgabort || comm::link().s.reads_aborted; }
+bool link_abortado() { return comm::flgabort || comm::reads_aborted(); }
 
 }  // namespace
 
 Recepcao RecebeLeitura(const char* arquivo, const std::function<void(long)>& progresso,
                        int fim) {
   Recepcao r;
-  errno = 0;
-  std::FILE* f = std::fopen(arquivo, "wb");
+  const platform::LocalFile lf = platform::open_local_file(arquivo, platform::FileAccess::Replace);
+  std::FILE* f = lf.f;
   if (!f) {
     r.arquivo_ok = false;
-    r.erro = errno_text(errno);
+    r.erro = lf.reason;
   }
   // Read to the end even without a file: the printer sends the whole text
   // anyway, and what is left in the line would be taken as the reply to
@@ -50,7 +51,12 @@ Recepcao RecebeLeitura(const char* arquivo, const std::function<void(long)>& pro
         ++r.gravados;
       }
     }
-    progresso(n);
+    // The counter is drawn only when the user can see it: a reading of
+    // half a megabyte would otherwise spend its time formatting numbers.
+    if (n == 0 || ultimo || ui::refresh_due()) {
+      progresso(n);
+      ui::flush();
+    }
     if (ultimo) break;
   }
   if (f) {

@@ -1,10 +1,12 @@
 // Port selection and the check that a printer answers on the port.
 #include "link/detect.h"
 
+#include "link/control_bytes.h"
 #include "link/serial.h"
-#include "shell/factory.h"
+#include "ui/colors.h"
 #include "ui/console.h"
 #include "ui/newmenu.h"
+#include "ui/sai.h"
 
 namespace comm {
 
@@ -27,8 +29,7 @@ const char* const configcom[] = {
 // The status request (ESC 19) as fixed bytes, whatever the protocol: it
 // goes out byte by byte outside the transmit queue, so the dump of the
 // last command is left as it was.
-constexpr uint8_t kProbe[] = {0x02, 0x04, 0x00, 0x1B, 0x13, 0x2E, 0x00};
-constexpr uint16_t ACK = 0x06;
+constexpr uint8_t kProbe[] = {STX, 0x04, 0x00, ESC, 0x13, 0x2E, 0x00};
 
 // ACK within 250 ms, then each status byte within 100 ms.  What comes
 // later counts as no answer and is discarded by the next attempt.
@@ -51,8 +52,9 @@ bool printer_answers() {
 }  // namespace
 
 void menu_com() {
-  const signed char r = ui::MenuItens(8, 7, 68, 14, 15, 3, "Selecione a porta de comunicacao", 4,
-                                      selcom, "Porta Atual COM", which_com + 1);
+  const signed char r =
+      ui::MenuItens(8, 7, 68, 14, ui::WHITE, ui::CYAN, "Selecione a porta de comunicacao", 4,
+                    selcom, "Porta Atual COM", which_com + 1);
   if (r >= 0 && r <= 3) set_com(r);
 }
 
@@ -60,9 +62,9 @@ void check_printer() {
   for (;;) {
     if (printer_answers()) return;
     for (bool again = true; again;) {
-      const auto d = static_cast<uint8_t>(ui::MenuItens(9, 6, 69, 16, 15, 3, "", 4, configcom,
-                                                        "Nao foi possivel detetar a impressora em COM",
-                                                        which_com + 1));
+      const auto d = static_cast<uint8_t>(
+          ui::MenuItens(9, 6, 69, 16, ui::WHITE, ui::CYAN, "", 4, configcom,
+                        "Nao foi possivel detetar a impressora em COM", which_com + 1));
       switch (d) {
         case 0:
           menu_com();

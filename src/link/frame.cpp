@@ -3,21 +3,17 @@
 
 #include <cstring>
 
+#include "link/control_bytes.h"
 #include "link/link.h"
 #include "link/serial.h"
 #include "platform/cp850.h"
-#include "shell/keyboard.h"
 #include "ui/console.h"
+#include "ui/keyboard.h"
 #include "ui/newmenu.h"
 
 namespace comm {
 
 namespace {
-
-constexpr uint8_t STX = 0x02;
-constexpr uint8_t ACK = 0x06;
-constexpr uint8_t NAK = 0x15;
-constexpr uint8_t FS = 0x1C;
 
 struct BitText {
   int byte;  // 1: ST1, 2: ST2
@@ -109,7 +105,7 @@ signed char Status(unsigned tout) {
   } else {
     ui::MsgBox("Erro de Comunicacao");
   }
-  const unsigned char key = shell::getch2();
+  const unsigned char key = ui::getch2();
   s.flgabort = 0;
   return static_cast<signed char>(key);
 }

@@ -1,7 +1,7 @@
 // The time-out prompts and the abort they lead to.
 #include "link/link.h"
-#include "shell/keyboard.h"
 #include "ui/console.h"
+#include "ui/keyboard.h"
 
 namespace comm {
 
@@ -10,7 +10,7 @@ namespace {
 // Reads keys until S or N (either case).  N aborts the exchange.
 void retry_or_abort() {
   for (;;) {
-    int k = shell::getch2();
+    int k = ui::getch2();
     if (k >= 'a' && k <= 'z') k -= 'a' - 'A';
     if (k == 'S') return;
     if (k == 'N') {

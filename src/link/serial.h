@@ -60,6 +60,10 @@ bool tem_dado();
 unsigned pending();
 bool wait_pending(unsigned n, unsigned ms);
 
+// Whether the last abort still holds: every read gives 0 at once until the
+// next discard step or send (a reader of a long reply stops on it).
+bool reads_aborted();
+
 // Read access for the dump and the tests.
 uint16_t ptr_ret();
 uint16_t ptr_ins();

@@ -10,10 +10,10 @@
 #include "link/trace.h"
 #include "platform/cp850.h"
 #include "platform/platform.h"
-#include "shell/factory.h"
-#include "shell/keyboard.h"
 #include "ui/console.h"
+#include "ui/keyboard.h"
 #include "ui/newmenu.h"
+#include "ui/sai.h"
 
 namespace comm {
 
@@ -95,7 +95,7 @@ bool open_com() {
   // survive.  The key that closes the box is taken here, so that it is not
   // read as the answer to the next menu.
   ui::MsgBox(why.c_str());
-  shell::bioskey2(0);
+  ui::bioskey2(0);
   return false;
 }
 

@@ -4,12 +4,14 @@
 // Every wait blocks on the ring's condition variable through the platform
 // clock, so a byte ends it at once and virtual time can run a 200-second
 // time-out in a test without sleeping.
+#include <algorithm>
+
 #include "link/link.h"
 #include "link/trace.h"
 #include "platform/platform.h"
-#include "platform/real_platform.h"
-#include "shell/keyboard.h"
+#include "ui/colors.h"
 #include "ui/console.h"
+#include "ui/keyboard.h"
 #include "ui/newmenu.h"
 
 namespace comm {
@@ -17,31 +19,57 @@ namespace comm {
 namespace {
 
 // Takes the next byte if one is waiting.  The common case touches only the
-// ring positions (see LinkState); the lock is taken when RTS must rise or a
-// reader blocked on a full ring must be woken.
+// ring positions (see LinkState); the lock is taken only when RTS is to rise
+// or a reader asleep on a full ring has kReaderWakeRoom to read into, not
+// for every byte taken while either waits.
 bool take(Link& L, uint8_t& b) {
   const uint16_t ret = L.s.ptr_ret.v.load(std::memory_order_relaxed);  // this side's own
   const uint16_t ins = L.s.ptr_ins.v.load(std::memory_order_acquire);
   if (ret == ins) return false;
-  const bool was_full = Link::pending_between(ins, ret) >= kRingCapacity;
   b = L.s.bufin[ret];
   const uint16_t next = static_cast<uint16_t>(ret + 1 == kRingSize ? 0 : ret + 1);
   L.s.ptr_ret.v.store(next, std::memory_order_release);
+  const unsigned room = kRingCapacity - Link::pending_between(ins, next);
   // A look at the flags without ordering against the store above: the
   // reader may drop RTS, or go to sleep on a full ring, just as this byte
   // is taken and so be missed here.  Link::wait_data settles both under the
   // lock before the main thread ever blocks, so neither can outlast the
   // drained ring.
-  if (!L.s.rts.v.load(std::memory_order_relaxed) ||
-      L.s.reader_waiting.v.load(std::memory_order_relaxed)) {
+  const bool raise_rts = !L.s.rts.v.load(std::memory_order_relaxed) && room > kRingCapacity - kRtsOnBelow;
+  const bool wake = room >= kReaderWakeRoom && L.s.reader_waiting.v.load(std::memory_order_relaxed);
+  if (raise_rts || wake) {
     std::lock_guard<std::mutex> g(L.mu);
     L.settle_flow_locked();
   }
-  if (was_full) L.device->room_freed();
+  // Each byte taken frees one position, so this is the moment the room
+  // reaches the amount a woken reader would read into.
+  if (room == kReaderWakeRoom) L.device->room_freed();
   // `tracing` is written by this thread only (with the trace file), so it
   // is read here without the lock: the per-byte path stays a few loads.
   if (L.s.tracing) trace::drain();
   return true;
+}
+
+// Link::wait_data, showing meanwhile what the program wrote to the screen:
+// no key is read while the printer is awaited, so nothing else would.  A
+// change is shown at once when the screen was last shown kRefreshMs ago or
+// more, otherwise when that time comes; an unchanged screen costs nothing.
+bool wait_data_showing(Link& L, unsigned ms) {
+  platform::Clock& clock = *platform::current().clock;
+  const uint64_t start = clock.now_ms();
+  for (;;) {
+    const int due = ui::ms_until_refresh();
+    if (due == 0) {
+      ui::flush();
+      continue;
+    }
+    const uint64_t spent = clock.now_ms() - start;
+    if (spent >= ms) return L.tem_dado_now();
+    const auto left = static_cast<unsigned>(ms - spent);
+    const unsigned slice = due < 0 ? left : std::min(left, static_cast<unsigned>(due));
+    if (L.wait_data(slice)) return true;
+    if (slice == left) return false;
+  }
 }
 
 }  // namespace
@@ -63,17 +91,17 @@ uint16_t getdado(unsigned tout) {
   if (trace::enabled()) trace::drain();
 
   // Silent phase: a reply that starts within 100 ms leaves the screen alone.
-  if (L.wait_data(100)) return getd();
+  if (wait_data_showing(L, 100)) return getd();
 
   ui::savescr();
-  ui::JanelaMenu(15, 12, 65, 18, 15, 3, "");
-  while (ui::kbhit()) shell::getch2();
+  ui::JanelaMenu(15, 12, 65, 18, ui::WHITE, ui::CYAN, "");
+  while (ui::kbhit()) ui::getch2();
 
   // tout counts 200 ms steps; 0 would divide the bar by zero, so it is
   // taken as a single step.
   const unsigned steps = tout ? tout : 1;
   unsigned n = 0;
-  while (!L.wait_data(200)) {
+  while (!wait_data_showing(L, 200)) {
     // A termination signal cannot wake this wait; it is seen here, within
     // one step, and ends the program through its exit handlers.
     platform::exit_if_termination_requested();
@@ -95,6 +123,7 @@ uint16_t getdado(unsigned tout) {
     }
   }
   ui::rstscr();
+  ui::flush();  // the window goes as soon as the printer answers
   return getd();
 }
 
@@ -110,6 +139,8 @@ void trash_data_rx() {
 }
 
 bool tem_dado() { return link().tem_dado_now(); }
+
+bool reads_aborted() { return link().s.reads_aborted; }
 
 unsigned pending() {
   Link& L = link();

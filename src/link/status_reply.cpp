@@ -2,18 +2,12 @@
 // code of an acknowledged reply, for the readers that take them themselves.
 #include <cstdio>
 
+#include "link/control_bytes.h"
 #include "link/frame.h"
 #include "link/link.h"
 #include "link/serial.h"
 
 namespace comm {
-
-namespace {
-
-constexpr uint8_t ACK = 0x06;
-constexpr uint8_t NAK = 0x15;
-
-}  // namespace
 
 StatusReply take_status(unsigned tout) {
   LinkState& s = link().s;

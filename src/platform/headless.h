@@ -4,6 +4,7 @@
 #pragma once
 
 #include <deque>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -18,10 +19,11 @@ struct KeysExhausted {};
 
 class HeadlessDisplay : public Display {
  public:
-  void present(const CellScreen&, int col, int row) override {
+  void present(const CellScreen& cells, int col, int row) override {
     ++presents;
     cursor_col = col;
     cursor_row = row;
+    if (on_present) on_present(cells);
   }
   void beep() override { ++beeps; }
   void suspend() override { ++suspends; }
@@ -33,6 +35,8 @@ class HeadlessDisplay : public Display {
   int resumes = 0;
   int cursor_col = 0;
   int cursor_row = 0;
+  // Lets a test see what the user was shown, and when.
+  std::function<void(const CellScreen&)> on_present;
 };
 
 // Keys typed by the test.  A key may be given a virtual time at which it is
@@ -53,6 +57,8 @@ class ScriptedKeyboard : public Keyboard {
   int read_key(int timeout_ms) override;
   bool key_waiting() override;
   bool wait_key(int timeout_ms) override;
+  // Watches the descriptor (real time) until the next scripted key is due.
+  Woken wait_key_or_writable(int fd, int timeout_ms) override;
 
  private:
   struct Key {

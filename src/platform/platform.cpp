@@ -1,6 +1,11 @@
 #include "platform/platform.h"
 
+#include <poll.h>
+
+#include <cerrno>
 #include <cstdlib>
+
+#include "platform/signals.h"
 
 namespace platform {
 
@@ -9,6 +14,18 @@ Platform g_platform;
 std::vector<std::function<void()>> g_exit_handlers;
 bool g_exit_throws = false;
 }  // namespace
+
+Keyboard::Woken Keyboard::wait_key_or_writable(int fd, int timeout_ms) {
+  if (key_waiting()) return Woken::key;
+  if (fd < 0) return wait_key(timeout_ms) ? Woken::key : Woken::time;
+  pollfd p{fd, POLLOUT, 0};
+  int r;
+  do {
+    r = poll(&p, 1, timeout_ms);
+  } while (r < 0 && errno == EINTR);
+  if (key_waiting()) return Woken::key;
+  return r > 0 ? Woken::writable : Woken::time;
+}
 
 Platform& current() { return g_platform; }
 void install(const Platform& p) { g_platform = p; }
@@ -24,6 +41,12 @@ void run_exit_handlers() {
 }
 
 void set_exit_throws(bool throws) { g_exit_throws = throws; }
+
+bool termination_requested() { return termination_signal() != 0; }
+
+void exit_if_termination_requested() {
+  if (const int sig = termination_signal()) exit_process(128 + sig);
+}
 
 void exit_process(int status) {
   run_exit_handlers();

@@ -60,6 +60,15 @@ class Keyboard {
   // Blocks until a key is waiting (negative: no limit) without taking it;
   // false when the time ran out.
   virtual bool wait_key(int timeout_ms) = 0;
+
+  // What ended wait_key_or_writable.
+  enum class Woken { key, writable, time };
+  // Blocks until a key is waiting, the descriptor `fd` can take bytes, or
+  // timeout_ms pass.  Only src/platform calls it, with a descriptor of its
+  // own (a serial device's, see SerialDevice::wait_writable).  The default,
+  // for keyboards that cannot watch a descriptor beside their keys, watches
+  // the descriptor alone and looks for a key when it wakes.
+  virtual Woken wait_key_or_writable(int fd, int timeout_ms);
 };
 
 // Time.  Waits block; nothing polls.
@@ -110,6 +119,14 @@ struct ProgramExit {
 // part only) on a crash.  Later registrations run first.
 void at_exit(std::function<void()> fn);
 void run_exit_handlers();
+
+// Whether SIGINT, SIGTERM or SIGHUP asked the program to end (only the
+// real platform installs the handlers that record it).  The link's waits
+// look at it between their 200 ms steps; the key waits notice it at once.
+bool termination_requested();
+// If so, ends the program now through exit_process(128 + signal), which
+// restores the port and the terminal.
+void exit_if_termination_requested();
 
 // Whether exit_process throws (headless) or really exits.
 void set_exit_throws(bool throws);

@@ -64,10 +64,4 @@ void stop_real_platform() {
   remove_signal_handlers();
 }
 
-bool termination_requested() { return termination_signal() != 0; }
-
-void exit_if_termination_requested() {
-  if (const int sig = termination_signal()) exit_process(128 + sig);
-}
-
 }  // namespace platform

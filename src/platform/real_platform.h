@@ -10,6 +10,8 @@
 
 #include <string>
 
+#include "platform/platform.h"
+
 namespace platform {
 
 // False with `error` set when there is no usable terminal (stdin or stdout
@@ -18,13 +20,5 @@ bool start_real_platform(std::string& error);
 // Gives the terminal back and removes the signal handlers.  Safe to call
 // twice, and when start failed.
 void stop_real_platform();
-
-// Whether SIGINT, SIGTERM or SIGHUP asked the program to end.  The link's
-// waits look at it between their 200 ms steps; the key waits notice it at
-// once.
-bool termination_requested();
-// If so, ends the program now through exit_process(128 + signal), which
-// restores the port and the terminal.
-void exit_if_termination_requested();
 
 }  // namespace platform

@@ -147,6 +147,8 @@ SignalEvents take_signal_events() {
 
 int termination_signal() { return g_terminate; }
 
+bool resize_signalled() { return g_resized != 0; }
+
 void set_crash_reset(int fd, const char* bytes, std::size_t n) {
   // Unpublish, fill, publish: the handler sees the old text, none, or the
   // new one, never a mix.

@@ -39,6 +39,10 @@ struct SignalEvents {
 // signal stays recorded: termination_requested() keeps answering true.
 SignalEvents take_signal_events();
 
+// Whether SIGWINCH came since the last take_signal_events(), without
+// taking it: a look at a flag, no system call.
+bool resize_signalled();
+
 // The signal that asked the program to end, or 0.
 int termination_signal();
 

@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "platform/cp850.h"
+#include "platform/signals.h"
 #include "platform/terminal.h"
 #include "platform/terminal_curses.h"
 
@@ -174,7 +175,11 @@ void Terminal::present(const CellScreen& cells, int col, int row) {
   caret_row_ = row;
   have_cells_ = true;
   if (!screen_ || suspended_) return;
-  if (check_size()) on_resize();
+  // The size is asked only after SIGWINCH: the console shows the screen
+  // several times a second while it takes a reading, and each ioctl there
+  // would be wasted.  (The key waits handle the signal too; whichever comes
+  // first takes it.)
+  if (resize_signalled()) handle_signals();
   // Too small: the program waits here, keys ignored, until the user makes
   // room (or a signal ends it).
   while (too_small_) wait_input(-1, false);

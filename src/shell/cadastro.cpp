@@ -8,6 +8,8 @@
 #include <string>
 
 #include "link/frame.h"
+#include "platform/local_file.h"
+#include "ui/colors.h"
 #include "ui/console.h"
 #include "ui/newmenu.h"
 
@@ -38,12 +40,18 @@ config g_config_kept;
 cadastro g_cadastro_kept[kCadastroRecords];
 
 // "r+b", else created "w+b"; on failure the reason of the creation, which is
-// the one that tells why the file is not there for us.
+// the one that tells why the file is not there for us.  Something that is
+// not a regular file under the name is refused at once, never created over.
 std::FILE* open_or_create(const char* name, std::string& reason) {
-  if (std::FILE* f = std::fopen(name, "r+b")) return f;
-  if (std::FILE* f = std::fopen(name, "w+b")) return f;
-  reason = std::strerror(errno);
-  return nullptr;
+  platform::LocalFile lf = platform::open_local_file(name, platform::FileAccess::Update);
+  if (lf.f != nullptr) return lf.f;
+  if (lf.reason == platform::kNotARegularFile) {
+    reason = lf.reason;
+    return nullptr;
+  }
+  lf = platform::open_local_file(name, platform::FileAccess::ReplaceUpdate);
+  reason = lf.reason;
+  return lf.f;
 }
 
 void report_once(LocalFile& lf, const std::string& reason) {
@@ -124,11 +132,11 @@ void FechaBancoDados() {
 
 void Configuracoes() {
   const signed char verao =
-      ui::MenuItens(9, 6, 49, 14, 15, 3, "Horario de Verao?", 2, simnao, nullptr, 0);
+      ui::MenuItens(9, 6, 49, 14, ui::WHITE, ui::CYAN, "Horario de Verao?", 2, simnao, nullptr, 0);
   cfg.horverao = static_cast<uint8_t>(verao);
 
   const signed char confirma =
-      ui::MenuItens(10, 7, 50, 13, 15, 3, "Confirma?", 2, simnao, nullptr, 0);
+      ui::MenuItens(10, 7, 50, 13, ui::WHITE, ui::CYAN, "Confirma?", 2, simnao, nullptr, 0);
   if (confirma != 0) {
     g_config_kept = cfg;
     if (g_config.f) {
@@ -139,7 +147,7 @@ void Configuracoes() {
   }
 
   const signed char novo =
-      ui::MenuItens(9, 6, 49, 14, 15, 3, "Protocolo Novo?", 2, simnao, nullptr, 0);
+      ui::MenuItens(9, 6, 49, 14, ui::WHITE, ui::CYAN, "Protocolo Novo?", 2, simnao, nullptr, 0);
   comm::protocolFull = static_cast<uint8_t>(novo);
 }
 

@@ -11,16 +11,12 @@ int run(int argc, char** argv);
 
 // After the options and the keystroke files: the link on COM1, the printer
 // check, the older protocol, the backdrop, then the main loop.  Ends only
-// through sai().
+// through sai() (ui/sai.h).
 [[noreturn]] void main_program();
 
 // One pass of the main loop: the local files opened, the main menu shown,
 // the choice carried out, the files closed.
 void main_menu_pass();
-
-// The one orderly way out: closes the keystroke files and the port, clears
-// the screen and ends the process with status 0.
-[[noreturn]] void sai();
 
 // Shows, between two menus, what the built-in simulated printer reported
 // while it served (it may not draw on the screen itself).
@@ -34,10 +30,7 @@ void MenuDemo();
 // box that says so, closed by a key (taken, so that it does not become
 // the hub's next choice).
 void FuncaoAusente();
-void DUMP_SCREEN();
 void Testes();
 void ImprimeCFcomNItens(int n);
 
 }  // namespace shell
-
-using shell::sai;

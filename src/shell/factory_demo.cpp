@@ -1,33 +1,19 @@
 // The demonstration menu: the hub from which every command menu is reached.
 #include "commands/cmdcfis.h"
+#include "commands/cheque.h"
 #include "commands/cmdgav.h"
+#include "commands/cmdini.h"
+#include "commands/cmdopns.h"
 #include "commands/cmdrel.h"
+#include "info/cmdinfo.h"
+#include "link/menu_table.h"
 #include "platform/cp850.h"
 #include "shell/factory.h"
 #include "shell/geralog.h"
-#include "shell/keyboard.h"
+#include "ui/keyboard.h"
 #include "ui/newmenu.h"
 
 namespace shell {
-
-namespace {
-
-const char* const MENU[] = {
-    "[ 0 ] - Comandos de Inicializacao",
-    "[ 1 ] - Comandos do Cupom Fiscal",
-    "[ 2 ] - Comandos do Bilhete de Passagem",
-    "[ 3 ] - Comandos dos Relatorios Fiscais",
-    "[ 4 ] - Comando das Operacoes Nao Sujeitas ao ICMS",
-    "[ 5 ] - Comandos das Informacoes da Impressora",
-    "[ 6 ] - Comandos da Gaveta e Autenticacao",
-    "[ 7 ] - Impressão de Cheque"_cp,
-    "[ 8 ] - Numero de serie",
-    "[ 9 ] - Restaurante",
-    "[ A ] - FitA Detalhe",
-};
-constexpr int kItems = sizeof MENU / sizeof MENU[0];
-
-}  // namespace
 
 void FuncaoAusente() {
   ui::savescr();
@@ -37,29 +23,30 @@ void FuncaoAusente() {
 }
 
 void MenuDemo() {
-  for (;;) {
-    // F1 comes back as -1; read unsigned it is 255, the dump.
-    const auto opcao = static_cast<unsigned char>(
-        ui::MenuItens(6, 2, 73, 23, 15, 3, "Demonstracao", kItems, MENU, nullptr, 0));
-    switch (opcao) {
-      case 0: FuncaoAusente(); break;
-      case 1: cmd::Menu2(0); break;
-      case 2: cmd::Menu2(1); break;
-      case 3: cmd::Menu4(); break;
-      case 4: FuncaoAusente(); break;
-      case 5: FuncaoAusente(); break;
-      case 6: cmd::Menu7(); break;
-      case 7: FuncaoAusente(); break;
-      case 9: FuncaoAusente(); break;
-      case 10: FuncaoAusente(); break;
-      case 11: Testes(); break;
-      case 12: LeBdItens(); break;
-      case 255: DUMP_SCREEN(); break;
-      case 27: return;
-      // 8 and the letters D to F have no action.
-      default: break;
-    }
-  }
+  // 8 and the letters D to F have no action.  B and C are not listed.
+  comm::run_menu({.ci = 6,
+                  .li = 2,
+                  .cf = 73,
+                  .lf = 23,
+                  .title = "Demonstracao",
+                  .entries =
+                      {
+                          {"[ 0 ] - Comandos de Inicializacao", cmd::Menu5},
+                          {"[ 1 ] - Comandos do Cupom Fiscal", [] { cmd::Menu2(0); }},
+                          {"[ 2 ] - Comandos do Bilhete de Passagem", [] { cmd::Menu2(1); }},
+                          {"[ 3 ] - Comandos dos Relatorios Fiscais", cmd::Menu4},
+                          {"[ 4 ] - Comando das Operacoes Nao Sujeitas ao ICMS", cmd::Menu4b},
+                          {"[ 5 ] - Comandos das Informacoes da Impressora", [] { info::Menu6(); }},
+                          {"[ 6 ] - Comandos da Gaveta e Autenticacao", cmd::Menu7},
+                          {"[ 7 ] - Impressão de Cheque"_cp, cmd::Cheques},
+                          {"[ 8 ] - Numero de serie", {}},
+                          {"[ 9 ] - Restaurante", FuncaoAusente},
+                          {"[ A ] - FitA Detalhe", FuncaoAusente},
+                          {nullptr, Testes},     // B: the scripted coupon
+                          {nullptr, LeBdItens},  // C: the item list of banco.txt
+                      },
+                  // The menu discards before each key; the hub never did after.
+                  .discard_after_key = false});
 }
 
 }  // namespace shell

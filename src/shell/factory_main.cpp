@@ -1,10 +1,13 @@
 // Start-up and the main loop.
 #include "link/detect.h"
+#include "link/dump.h"
 #include "link/frame.h"
 #include "link/serial.h"
 #include "shell/cadastro.h"
 #include "shell/factory.h"
+#include "ui/colors.h"
 #include "ui/newmenu.h"
+#include "ui/sai.h"
 
 namespace shell {
 
@@ -28,15 +31,15 @@ const char* const menuprin[] = {
 void main_menu_pass() {
   show_simulator_notices();
   AbreBancoDados();
-  const int opcao = ui::MenuItens(6, 5, 73, 18, 15, 3, "Impressoras Fiscais Com MFD", 8,
-                                  menuprin, "VERSAO 2.00 - MAIO/0", 3);
+  const int opcao = ui::MenuItens(6, 5, 73, 18, ui::WHITE, ui::CYAN, "Impressoras Fiscais Com MFD",
+                                  8, menuprin, "VERSAO 2.00 - MAIO/0", 3);
   switch (opcao) {
     case 0:
       comm::menu_com();
       comm::check_printer();
       break;
     case 4: MenuDemo(); break;
-    case 5: DUMP_SCREEN(); break;
+    case 5: comm::DUMP_SCREEN(); break;
     case 6: Configuracoes(); break;
     case 7: sai();
     // 1 to 3 are the service functions, shown greyed and without action;
@@ -51,7 +54,7 @@ void main_program() {
   comm::check_printer();
   // Every run starts with the older protocol, whatever the last one chose.
   comm::protocolFull = 0;
-  ui::JanelaMenu(1, 1, 79, 24, 15, 3, "");
+  ui::JanelaMenu(1, 1, 79, 24, ui::WHITE, ui::CYAN, "");
   for (;;) main_menu_pass();
 }
 

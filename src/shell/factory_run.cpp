@@ -11,10 +11,10 @@
 #include "platform/platform.h"
 #include "platform/real_platform.h"
 #include "shell/factory.h"
-#include "shell/keyboard.h"
 #include "shell/options.h"
 #include "sim/simulator.h"
 #include "ui/console.h"
+#include "ui/keyboard.h"
 #include "ui/newmenu.h"
 
 namespace shell {
@@ -112,17 +112,17 @@ int run(int argc, char** argv) {
 
   // Everything that can fail is settled here, while the terminal is still
   // the user's and nothing has been sent to the printer.
-  modo_getch = keystroke_mode(o.mode);
-  if (!open_keyboard_files(modo_getch, error)) return fail(error, 1);
+  ui::modo_getch = keystroke_mode(o.mode);
+  if (!ui::open_keyboard_files(ui::modo_getch, error)) return fail(error, 1);
   if (!o.trace.empty() && !comm::set_trace_file(o.trace, error))
     return fail("--trace: " + error, 1);
   if (o.simulate && !start_simulator(o, error)) {
-    close_keyboard_files();
+    ui::close_keyboard_files();
     return fail(error, 1);
   }
 
   if (!platform::start_real_platform(error)) {
-    close_keyboard_files();
+    ui::close_keyboard_files();
     return fail(error, 1);
   }
   main_program();

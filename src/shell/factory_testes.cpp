@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "link/control_bytes.h"
 #include "link/frame.h"
 #include "link/serial.h"
 #include "shell/factory.h"
@@ -13,7 +14,7 @@ namespace shell {
 
 namespace {
 
-constexpr char ESC = 0x1B;
+using comm::ESC;
 
 // The item line before and after the item's number.
 const char* const kItemHead = "0000000001234 Bisc. Vitaminado            FF";

@@ -5,9 +5,11 @@
 
 #include <cstdio>
 #include <cstring>
+#include <string>
 #include <filesystem>
 #include <system_error>
 
+#include "platform/local_file.h"
 #include "ui/console.h"
 #include "ui/newmenu.h"
 
@@ -56,10 +58,25 @@ long Filelength() {
 }
 
 void LeBdItens() {
-  const long n = Filelength();
-  if (n == 0) return;
-  std::FILE* f = std::fopen(kItemsFile, "rb");
-  if (f == nullptr) return;
+  // A missing file lists nothing, at once; anything else that cannot be
+  // read as a file (a directory, a FIFO, a device) is said, naming it.
+  platform::LocalFile lf = platform::open_local_file(kItemsFile, platform::FileAccess::Read);
+  if (lf.f == nullptr) {
+    if (lf.missing) return;
+    ui::savescr();
+    const std::string msg = std::string("Nao foi possivel abrir\r\n") + kItemsFile + ":\r\n" + lf.reason;
+    ui::MsgBox(msg.c_str());
+    wait_key();
+    ui::rstscr();
+    return;
+  }
+  std::FILE* f = lf.f;
+  long n = 0;
+  if (std::fseek(f, 0, SEEK_END) == 0) n = std::ftell(f) / kItemRecordSize;
+  if (n <= 0) {
+    std::fclose(f);
+    return;
+  }
   for (long i = 0; i < n; ++i) {
     if (i % kItemsPerPage == 0) {
       wait_key();

@@ -71,6 +71,7 @@ struct Simulator::Impl {
   int wake[2] = {-1, -1};
   int done[2] = {-1, -1};
   int paper_fd = -1;
+  int state_lock = -1;
   bool link_made = false;
   std::thread thread;
   std::atomic<bool> running{false};
@@ -96,6 +97,8 @@ void Simulator::Impl::save_state() {
 bool Simulator::Impl::setup(std::string& err) {
   PrinterData data = default_printer(opt.mfd);
   if (!opt.state_file.empty()) {
+    state_lock = lock_state_file(opt.state_file, err);
+    if (state_lock < 0) return false;
     std::string text;
     bool exists = false;
     if (!read_file(opt.state_file, text, exists, err)) return false;
@@ -121,6 +124,7 @@ bool Simulator::Impl::setup(std::string& err) {
   }
   printer = std::make_unique<Printer>(Printer::Model{opt.mfd, opt.ticket}, std::move(data),
                                       Printer::Clock{}, std::move(sink));
+  printer->set_cmc7(opt.cmc7);
   if (opt.clock_s) {
     printer->set_clock(*opt.clock_s);
     save_state();
@@ -311,6 +315,8 @@ void Simulator::Impl::teardown() {
   close_fd(master);
   close_fd(slave_hold);
   close_fd(paper_fd);
+  // Last: every save of this simulator is done.
+  close_fd(state_lock);
   for (int* fd : {&wake[0], &wake[1], &done[0], &done[1]}) close_fd(*fd);
 }
 

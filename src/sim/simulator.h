@@ -3,6 +3,12 @@
 // A Simulator owns a pseudo-terminal and one serving thread.  The console
 // opens the slave side exactly as it would open a serial port, so the
 // console's own link code is what talks to the simulated printer.
+//
+// The simulator is a program of its own (ecf-sim), not a layer of the
+// console: it keeps its own POSIX code (the pty, its serving thread, its
+// files) instead of going through src/platform, and links none of the
+// console's layers.  The console's shell links it only to serve
+// --simulate in-process.
 #pragma once
 
 #include <cstdint>
@@ -23,6 +29,8 @@ struct Options {
   // epoch, read as the printer's local time) at start and runs on from it;
   // with a state file the setting is kept, as a clock set by a reduction is.
   std::optional<int64_t> clock_s;
+  std::string cmc7;          // the CMC-7 line of the cheque a reading finds
+
   // Faults, for the reliability tests.
   double nak = 0;            // per frame: answer NAK instead of the reply
   double drop = 0;           // per reply byte: lose it
@@ -40,7 +48,7 @@ struct Options {
 
 // Comma list for `ecf-console --simulate=...`, for example
 // "mfd,ticket,paper=FILE,state=FILE,fault=nak=0.1,seed=7".  Keys: mfd,
-// ticket, paper=, state=, link=, seed=, clock=, fault=SPEC and the fault keys
+// ticket, paper=, state=, link=, cmc7=, seed=, clock=, fault=SPEC and the fault keys
 // themselves (nak=, drop=, garble=, delay=, baud=, ignore-rts,
 // vanish-after=).  On failure `err` names the offending item.
 bool parse_option_list(const std::string& list, Options& o, std::string& err);
@@ -50,6 +58,7 @@ bool parse_option_list(const std::string& list, Options& o, std::string& err);
 bool parse_fault_spec(const std::string& spec, Options& o, std::string& err);
 
 // argv-style, for ecf-sim: --mfd --ticket --state F --paper F --link P
+// --cmc7 TEXT
 // --fault SPEC (repeatable) --seed N; "--opt=value" is accepted too.
 // --help is not handled here (the program checks for it first).
 bool parse_args(int argc, char** argv, Options& o, std::string& err);

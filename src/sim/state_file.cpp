@@ -3,9 +3,14 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <sys/file.h>
+#include <sys/stat.h>
+
 #include <cerrno>
+#include <charconv>
 #include <cstring>
 #include <sstream>
+#include <type_traits>
 
 namespace sim {
 
@@ -43,6 +48,39 @@ bool unhex(const std::string& h, std::string& out) {
   return true;
 }
 
+// One line's fields.  Every number is read whole as a token: digits only
+// (a minus sign only where the field is signed), no overflow, 0 or 1 for a
+// flag.  A stream's own >> would take "-1" into an unsigned counter as four
+// thousand million, or stop in the middle of "12x".
+class Fields {
+ public:
+  explicit Fields(const std::string& line) : in_(line) {}
+  template <class T>
+  Fields& operator>>(T& v) {
+    std::string t;
+    if (!ok_ || !(in_ >> t)) {
+      ok_ = false;
+      return *this;
+    }
+    if constexpr (std::is_same_v<T, std::string>) {
+      v = std::move(t);
+    } else if constexpr (std::is_same_v<T, bool>) {
+      ok_ = t == "0" || t == "1";
+      v = t == "1";
+    } else {
+      const char* end = t.data() + t.size();
+      const auto [p, ec] = std::from_chars(t.data(), end, v);
+      ok_ = ec == std::errc{} && p == end;
+    }
+    return *this;
+  }
+  explicit operator bool() const { return ok_; }
+
+ private:
+  std::istringstream in_;
+  bool ok_ = true;
+};
+
 void put_day(std::ostream& o, const DayTotals& t) {
   for (int64_t v : t.tot) o << ' ' << v;
   for (auto* a : {&t.disc, &t.surch, &t.canc}) o << ' ' << (*a)[0] << ' ' << (*a)[1];
@@ -51,7 +89,7 @@ void put_day(std::ostream& o, const DayTotals& t) {
     << t.first_coupon.d << ' ' << t.coo_start;
 }
 
-bool get_day(std::istream& i, DayTotals& t) {
+bool get_day(Fields& i, DayTotals& t) {
   for (int64_t& v : t.tot) i >> v;
   for (auto* a : {&t.disc, &t.surch, &t.canc}) i >> (*a)[0] >> (*a)[1];
   i >> t.fin_surch >> t.sangria >> t.suprimento >> t.nf_disc >> t.nf_surch >> t.nf_canc >>
@@ -63,14 +101,90 @@ void put_dt(std::ostream& o, const DateTime& t) {
   o << ' ' << t.date.y << ' ' << t.date.m << ' ' << t.date.d << ' ' << t.hh << ' ' << t.mi << ' ' << t.ss;
 }
 
-bool get_dt(std::istream& i, DateTime& t) {
+bool get_dt(Fields& i, DateTime& t) {
   i >> t.date.y >> t.date.m >> t.date.d >> t.hh >> t.mi >> t.ss;
   return bool(i);
 }
 
-bool get_text(std::istream& i, std::string& s) {
+bool get_text(Fields& i, std::string& s) {
   std::string h;
   return bool(i >> h) && unhex(h, s);
+}
+
+// Bounds a printer's own values never reach, chosen so that nothing the
+// simulator adds up or turns into a date can overflow.
+constexpr unsigned kMaxCounter = 99999999;          // wider than any counter field
+constexpr int64_t kMaxAmount = 999999999999999999;  // 18 digits: the grand total's width
+constexpr int64_t kMaxClockOffsetS = int64_t(200) * 366 * 24 * 3600;
+
+bool valid_date(const Date& t) {
+  if (t.y == 0 && t.m == 0 && t.d == 0) return true;  // no date
+  if (t.y < 1900 || t.y > 9999 || t.m < 1 || t.m > 12 || t.d < 1) return false;
+  static const int days[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+  const bool leap = (t.y % 4 == 0 && t.y % 100 != 0) || t.y % 400 == 0;
+  return t.d <= days[t.m - 1] + (t.m == 2 && leap ? 1 : 0);
+}
+
+bool valid_time(const DateTime& t) {
+  return valid_date(t.date) && t.hh >= 0 && t.hh < 24 && t.mi >= 0 && t.mi < 60 && t.ss >= 0 && t.ss < 60;
+}
+
+bool valid_amount(int64_t v) { return v >= -kMaxAmount && v <= kMaxAmount; }
+
+bool valid_day(const DayTotals& t) {
+  for (int64_t v : t.tot)
+    if (!valid_amount(v)) return false;
+  for (auto* a : {&t.disc, &t.surch, &t.canc})
+    if (!valid_amount((*a)[0]) || !valid_amount((*a)[1])) return false;
+  for (int64_t v : {t.fin_surch, t.sangria, t.suprimento, t.nf_disc, t.nf_surch, t.nf_canc})
+    if (!valid_amount(v)) return false;
+  return valid_date(t.first_coupon) && t.coo_start <= kMaxCounter;
+}
+
+bool valid_rates(const std::vector<TaxRate>& rates) {
+  for (const TaxRate& r : rates)
+    if (r.bps > 9999) return false;  // 99,99 %
+  return true;
+}
+
+// Says which part of a parsed state no printer could hold.
+bool plausible_state(const PrinterData& d, std::string& err) {
+  auto bad = [&err](const char* what) {
+    err = std::string("bad value in the state file: ") + what;
+    return false;
+  };
+  for (unsigned v : {d.coo, d.gnf, d.cfc, d.crz, d.cro, d.owner_subst, d.ccf, d.cdc, d.nfc, d.grg, d.cfd,
+                     d.ncn, d.tickets, d.last_item, d.minutes_on, d.minutes_printing, d.firmware,
+                     d.ecf_number, d.store})
+    if (v > kMaxCounter) return bad("counter");
+  if (d.gt > uint64_t(kMaxAmount) || !valid_amount(d.last_paid)) return bad("grand total");
+  if (!valid_day(d.day)) return bad("day totals");
+  if (!valid_rates(d.rates)) return bad("tax rate");
+  for (const PaymentForm& f : d.forms)
+    if (!valid_amount(f.day_total) || !valid_amount(f.last_coupon)) return bad("payment form");
+  for (const NfTotalizer& n : d.nf)
+    if (n.count > kMaxCounter || !valid_amount(n.total)) return bad("non-fiscal totalizer");
+  for (const Report& r : d.reports)
+    if (r.count > kMaxCounter) return bad("report");
+  for (const Department& dep : d.deps)
+    if (!valid_amount(dep.total) || !valid_amount(dep.qty_milli)) return bad("department");
+  for (unsigned v : {d.line_spacing, d.coupon_spacing, d.needle_force, d.cheque_time})
+    if (v > 255) return bad("setting");
+  if (!valid_date(d.movement) || !valid_date(d.z_done) || !valid_time(d.last_z)) return bad("date");
+  if (d.clock_offset_s < -kMaxClockOffsetS || d.clock_offset_s > kMaxClockOffsetS) return bad("clock");
+  for (const ZRecord& z : d.fm) {
+    for (unsigned v : {z.crz, z.coo, z.gnf, z.cro, z.ccf, z.grg, z.cdc, z.cfc})
+      if (v > kMaxCounter) return bad("reduction counter");
+    if (!valid_time(z.when) || !valid_date(z.movement)) return bad("reduction date");
+    if (z.gt > uint64_t(kMaxAmount) || z.gt_start > uint64_t(kMaxAmount) || !valid_day(z.day) ||
+        !valid_rates(z.rates))
+      return bad("reduction totals");
+    for (size_t i = 0; i < z.nf_total.size(); ++i)
+      if (!valid_amount(z.nf_total[i]) || z.nf_count[i] > kMaxCounter) return bad("reduction totals");
+    for (unsigned v : z.report_count)
+      if (v > kMaxCounter) return bad("reduction totals");
+  }
+  return true;
 }
 
 }  // namespace
@@ -137,9 +251,10 @@ bool parse_state(const std::string& text, PrinterData& out, std::string& err) {
   int n = 1;
   while (std::getline(in, line)) {
     ++n;
-    std::istringstream l(line);
+    Fields l(line);
     std::string key;
     l >> key;
+    if (!l) key.clear();
     bool ok = true;
     size_t idx = 0;
     if (key == "id") {
@@ -155,15 +270,11 @@ bool parse_state(const std::string& text, PrinterData& out, std::string& err) {
       ok = get_day(l, d.day);
     } else if (key == "rate") {
       TaxRate r;
-      int iss = 0;
-      ok = bool(l >> r.bps >> iss) && d.rates.size() < kTaxed;
-      r.iss = iss != 0;
+      ok = bool(l >> r.bps >> r.iss) && d.rates.size() < kTaxed;
       d.rates.push_back(r);
     } else if (key == "form") {
       PaymentForm f;
-      int tef = 0;
-      ok = get_text(l, f.name) && bool(l >> tef >> f.day_total >> f.last_coupon) && d.forms.size() < kMaxForms;
-      f.tef = tef != 0;
+      ok = get_text(l, f.name) && bool(l >> f.tef >> f.day_total >> f.last_coupon) && d.forms.size() < kMaxForms;
       d.forms.push_back(f);
     } else if (key == "nf") {
       ok = bool(l >> idx) && idx < d.nf.size() && get_text(l, d.nf[idx].name) &&
@@ -189,9 +300,7 @@ bool parse_state(const std::string& text, PrinterData& out, std::string& err) {
            get_day(l, z.day) && bool(l >> nr) && nr <= kTaxed;
       for (size_t i = 0; ok && i < nr; ++i) {
         TaxRate r;
-        int iss = 0;
-        ok = bool(l >> r.bps >> iss);
-        r.iss = iss != 0;
+        ok = bool(l >> r.bps >> r.iss);
         z.rates.push_back(r);
       }
       for (int64_t& v : z.nf_total) ok = ok && bool(l >> v);
@@ -213,6 +322,7 @@ bool parse_state(const std::string& text, PrinterData& out, std::string& err) {
     err = "state file is cut short";
     return false;
   }
+  if (!plausible_state(d, err)) return false;
   out = std::move(d);
   return true;
 }
@@ -262,13 +372,21 @@ bool write_file_atomic(const std::string& path, const std::string& content, std:
 bool read_file(const std::string& path, std::string& content, bool& exists, std::string& err) {
   content.clear();
   exists = false;
-  int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  // Without blocking: a FIFO in its place must not hold the simulator in
+  // open() waiting for a writer.
+  int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
   if (fd < 0) {
     if (errno == ENOENT) return true;
     err = path + ": " + std::strerror(errno);
     return false;
   }
   exists = true;
+  struct stat st {};
+  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    err = path + ": not a regular file";
+    ::close(fd);
+    return false;
+  }
   char buf[65536];
   for (;;) {
     ssize_t r = ::read(fd, buf, sizeof buf);
@@ -280,9 +398,38 @@ bool read_file(const std::string& path, std::string& content, bool& exists, std:
     }
     if (r == 0) break;
     content.append(buf, size_t(r));
+    // Checked while reading too: the file may grow under us.
+    if (content.size() > kMaxStateBytes) {
+      err = path + ": larger than " + std::to_string(kMaxStateBytes) + " bytes, not a state file";
+      ::close(fd);
+      content.clear();
+      return false;
+    }
   }
   ::close(fd);
   return true;
+}
+
+int lock_state_file(const std::string& path, std::string& err) {
+  // The state file itself is replaced by rename on every save, and a lock
+  // on it would stay with the old copy; the lock lives in a file of its
+  // own beside it, never removed (removing it would let a third simulator
+  // lock a new file while the second still holds the old one).
+  const std::string lock = path + ".lock";
+  int fd = ::open(lock.c_str(), O_RDWR | O_CREAT | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC, 0644);
+  if (fd < 0) {
+    // Named after the file the user gave: the lock is ours.
+    err = path + ": " + std::strerror(errno) + " (its lock file " + lock + ")";
+    return -1;
+  }
+  if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+    const int e = errno;
+    ::close(fd);
+    err = e == EWOULDBLOCK ? path + ": in use by another simulator"
+                           : path + ": " + std::strerror(e) + " (its lock file " + lock + ")";
+    return -1;
+  }
+  return fd;
 }
 
 }  // namespace sim

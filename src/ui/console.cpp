@@ -9,7 +9,23 @@ namespace {
 
 Console g_console;
 
+// Changes made to the cells (and to the caret, which is shown too) against
+// the count that was last given to the display.  Not part of Console, so
+// that reset_console, which blanks the screen, counts as a change.
+uint64_t g_changes = 1;
+uint64_t g_shown_changes = 0;
+int g_shown_col = -1, g_shown_row = -1;
+const platform::Display* g_shown_on = nullptr;
+uint64_t g_shown_at_ms = 0;
+unsigned g_due_calls = 0;
+
+// For writing: every cell handed out counts as a change.
 platform::Cell& cell(int col, int row) {
+  ++g_changes;
+  return g_console.cells[static_cast<size_t>((row - 1) * platform::kCols + (col - 1))];
+}
+
+const platform::Cell& cell_read(int col, int row) {
   return g_console.cells[static_cast<size_t>((row - 1) * platform::kCols + (col - 1))];
 }
 
@@ -37,6 +53,7 @@ void line_down() {
 Console& console() { return g_console; }
 
 void reset_console() {
+  ++g_changes;
   g_console = Console{};
   for (auto& cl : g_console.cells) cl = {' ', 0x07};
 }
@@ -103,6 +120,15 @@ void putch(int ch) {
   }
 }
 
+void putglyph(int ch) {
+  Console& c = g_console;
+  cell(c.win.left + c.x - 1, c.win.top + c.y - 1) = {static_cast<uint8_t>(ch), c.attr()};
+  if (++c.x > win_width()) {
+    c.x = 1;
+    line_down();
+  }
+}
+
 void cputs(const char* s) {
   while (*s) putch(static_cast<unsigned char>(*s++));
 }
@@ -136,11 +162,39 @@ int cprintf(const char* fmt, ...) {
   return n;
 }
 
-void flush() {
-  auto* d = platform::current().display;
-  if (!d) return;
+void mark_changed() { ++g_changes; }
+
+bool changed_since_shown() {
   const Console& c = g_console;
-  d->present(c.cells, c.win.left + c.x - 2, c.win.top + c.y - 2);
+  return g_changes != g_shown_changes || platform::current().display != g_shown_on ||
+         c.win.left + c.x - 2 != g_shown_col || c.win.top + c.y - 2 != g_shown_row;
+}
+
+void flush() {
+  auto& p = platform::current();
+  if (!p.display || !changed_since_shown()) return;
+  const Console& c = g_console;
+  const int col = c.win.left + c.x - 2;
+  const int row = c.win.top + c.y - 2;
+  p.display->present(c.cells, col, row);
+  g_shown_changes = g_changes;
+  g_shown_col = col;
+  g_shown_row = row;
+  g_shown_on = p.display;
+  g_shown_at_ms = p.clock ? p.clock->now_ms() : 0;
+}
+
+bool refresh_due() {
+  if (++g_due_calls % 16 != 0) return false;
+  auto* clock = platform::current().clock;
+  return clock && clock->now_ms() - g_shown_at_ms >= kRefreshMs;
+}
+
+int ms_until_refresh() {
+  if (!platform::current().display || !changed_since_shown()) return -1;
+  auto* clock = platform::current().clock;
+  const uint64_t since = clock ? clock->now_ms() - g_shown_at_ms : kRefreshMs;
+  return since >= kRefreshMs ? 0 : static_cast<int>(kRefreshMs - since);
 }
 
 bool kbhit() {
@@ -187,13 +241,13 @@ void beep() {
 std::string row_text(int row) {
   std::string s;
   if (row < 1 || row > platform::kRows) return s;
-  for (int col = 1; col <= platform::kCols; ++col) s += static_cast<char>(cell(col, row).ch);
+  for (int col = 1; col <= platform::kCols; ++col) s += static_cast<char>(cell_read(col, row).ch);
   return s;
 }
 
 platform::Cell cell_at(int col, int row) {
   if (col < 1 || col > platform::kCols || row < 1 || row > platform::kRows) return {};
-  return cell(col, row);
+  return cell_read(col, row);
 }
 
 }  // namespace ui

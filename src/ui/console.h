@@ -7,13 +7,18 @@
 // window's right edge wraps, past its last row scrolls the window.
 //
 // The screen is held here; the display backend is given it (present) each
-// time the program is about to wait, so only that moment costs output.
+// time the program is about to wait, so only that moment costs output.  A
+// change counter says whether anything was written since the screen was last
+// shown: a flush with nothing new costs nothing.  While the program waits for
+// the printer (or takes a long reading from it) no key is read, so the link
+// and the readings show the screen themselves, at most every kRefreshMs.
 #pragma once
 
 #include <cstdarg>
 #include <string>
 
 #include "platform/platform.h"
+#include "ui/colors.h"
 
 namespace ui {
 
@@ -27,8 +32,8 @@ struct Console {
   Rect win{};
   int x = 1;  // cursor, relative to win
   int y = 1;
-  uint8_t fg = 7;
-  uint8_t bg = 0;
+  uint8_t fg = LIGHTGRAY;
+  uint8_t bg = BLACK;
   int pending_scan = -1;  // second byte of an extended key, for getch
   uint8_t attr() const { return static_cast<uint8_t>((bg << 4) | fg); }
 };
@@ -48,6 +53,10 @@ void textbackground(int c);
 void clrscr();
 void clreol();
 void putch(int c);
+// Draws byte c as its CP850 glyph at the cursor and advances, wrapping
+// like putch; a control byte (CR, LF, BS, BEL...) is drawn, never obeyed.
+// For bytes that came from the printer or a file.
+void putglyph(int c);
 void cputs(const char* s);
 void cputs(const std::string& s);
 int cprintf(const char* fmt, ...) __attribute__((format(printf, 1, 2)));
@@ -56,7 +65,7 @@ int vcprintf(const char* fmt, va_list ap);
 // Keyboard through the console: getch gives 0 then the scan code for an
 // extended key; kbhit looks without taking.  bioskey(0) waits for and takes
 // one key word.  These read the live keyboard; the system's recorded keys go
-// through getch2/bioskey2 (shell/keyboard.h).
+// through getch2/bioskey2 (ui/keyboard.h).
 bool kbhit();
 int getch();
 int bioskey(int cmd);
@@ -66,8 +75,24 @@ void delay(unsigned ms);
 // The warning tone.
 void beep();
 // Shows the current screen to the user (the backends call this before every
-// wait; it costs only the cells that changed).
+// wait; it costs only the cells that changed, and nothing when none did).
 void flush();
+
+// Code that writes console().cells itself says so here, so that the next
+// flush shows it (the operations above count their own changes).
+void mark_changed();
+// Whether the screen holds something the user has not seen yet.
+bool changed_since_shown();
+
+// While the program takes bytes from the printer: the screen is shown at
+// most this often, without waiting for a key.
+constexpr unsigned kRefreshMs = 100;
+// Whether kRefreshMs have passed since the screen was last shown.  Cheap
+// enough to ask for every byte: it reads the clock only every 16th call.
+bool refresh_due();
+// Milliseconds until a change waiting to be shown is due (0: now), or -1
+// when there is nothing new to show.
+int ms_until_refresh();
 
 // For tests and the dump: the CP850 text of a screen row (80 bytes) and
 // one cell.

@@ -7,8 +7,8 @@
 #include <cctype>
 #include <cstdint>
 
-#include "shell/keyboard.h"
 #include "ui/console.h"
+#include "ui/keyboard.h"
 #include "ui/newmenu.h"
 
 namespace ui {

@@ -8,6 +8,7 @@
 #include <cstring>
 
 #include "platform/platform.h"
+#include "ui/colors.h"
 #include "ui/console.h"
 
 namespace ui {
@@ -16,12 +17,6 @@ SavedScreen tela;
 Rect lastwindow;
 
 namespace {
-
-constexpr int kBlack = 0;
-constexpr int kBlue = 1;
-constexpr int kCyan = 3;
-constexpr int kLightGrey = 7;
-constexpr int kWhite = 15;
 
 constexpr unsigned char kTopLeft = 0xDA;
 constexpr unsigned char kTopRight = 0xBF;
@@ -51,8 +46,8 @@ void JanelaMenu(int ci, int li, int cf, int lf, int cor_texto, int cor_fundo, co
   // lands on whatever window was active: a known look of windows drawn at
   // the right edge, kept as it is.
   window(ci + 2, li + 1, cf + 2, lf + 1);
-  textcolor(kBlack);
-  textbackground(kBlack);
+  textcolor(BLACK);
+  textbackground(BLACK);
   clrscr();
 
   // One row taller than the frame, so the bottom-right corner does not
@@ -86,6 +81,7 @@ void JanelaMenu(int ci, int li, int cf, int lf, int cor_texto, int cor_fundo, co
   if (on_last_row && console().win == Rect{ci, li, cf, lf}) {
     console().cells[static_cast<size_t>((lf - 1) * platform::kCols + (cf - 1))] = {kBottomRight,
                                                                                    console().attr()};
+    mark_changed();
   } else {
     gotoxy(w + 1, h + 1);
     putch(kBottomRight);
@@ -95,23 +91,24 @@ void JanelaMenu(int ci, int li, int cf, int lf, int cor_texto, int cor_fundo, co
   clrscr();
 }
 
-void CreateWindow(int ci, int li, int cf, int lf) { JanelaMenu(ci, li, cf, lf, kWhite, kCyan, ""); }
+void CreateWindow(int ci, int li, int cf, int lf) { JanelaMenu(ci, li, cf, lf, WHITE, CYAN, ""); }
 
 void TelaFundo() {
   window(1, 1, platform::kCols, platform::kRows);
-  textcolor(kWhite);
-  textbackground(kCyan);
+  textcolor(WHITE);
+  textbackground(CYAN);
   // Written straight into the cells: putting 2000 glyphs through the cursor
   // would scroll the screen at its last cell.
   const uint8_t attr = console().attr();
   for (auto& c : console().cells) c = {kMediumShade, attr};
+  mark_changed();
   gotoxy(1, 1);
 }
 
 void LimpaTela() {
   window(1, 1, platform::kCols, platform::kRows);
-  textcolor(kWhite);
-  textbackground(kBlack);
+  textcolor(WHITE);
+  textbackground(BLACK);
   clrscr();
 }
 
@@ -131,17 +128,18 @@ void rstscr() {
   lastwindow = {tela.left, tela.top, tela.right, tela.bottom};
   window(tela.left, tela.top, tela.right, tela.bottom);
   console().cells = tela.ch;
+  mark_changed();
   gotoxy(tela.x, tela.y);
 }
 
 void collor_default() {
-  textcolor(kWhite);
-  textbackground(kBlue);
+  textcolor(WHITE);
+  textbackground(BLUE);
 }
 
 void collor_gray() {
-  textcolor(kBlack);
-  textbackground(kLightGrey);
+  textcolor(BLACK);
+  textbackground(LIGHTGRAY);
 }
 
 void set_menu_discard_hook(DiscardHook hook) { g_discard_hook = hook; }

@@ -4,18 +4,14 @@
 #include <cstdint>
 #include <cstring>
 
-#include "shell/keyboard.h"
+#include "ui/colors.h"
 #include "ui/console.h"
+#include "ui/keyboard.h"
 #include "ui/newmenu.h"
 
 namespace ui {
 
 namespace {
-
-constexpr int kCyan = 3;
-constexpr int kMagenta = 5;
-constexpr int kLightGrey = 7;
-constexpr int kWhite = 15;
 
 constexpr signed char kResultEsc = 27;
 constexpr signed char kResultF1 = -1;
@@ -46,7 +42,7 @@ const char* shown(const char* item) { return disabled(item) ? item + 1 : item; }
 void draw_bar(int ci, int li, int i, const char* item, int background) {
   const int len = static_cast<int>(std::strlen(item));
   window(ci + 3, li + 2 + i, ci + 3 + len, li + 3 + i);
-  textcolor(disabled(item) ? kLightGrey : kWhite);
+  textcolor(disabled(item) ? LIGHTGRAY : WHITE);
   textbackground(background);
   cputs(shown(item));
 }
@@ -63,7 +59,7 @@ signed char MenuItens(int ci, int li, int cf, int lf, int cor_texto, int cor_fun
   for (int i = 0; i < num_itens; ++i) {
     gotoxy(3, 2 + i);
     if (disabled(mens[i])) {
-      textcolor(kLightGrey);
+      textcolor(LIGHTGRAY);
       cputs(shown(mens[i]));
       textcolor(cor_texto);
     } else {
@@ -77,7 +73,7 @@ signed char MenuItens(int ci, int li, int cf, int lf, int cor_texto, int cor_fun
   }
 
   int bar = 0;
-  if (num_itens > 0) draw_bar(ci, li, bar, mens[bar], kMagenta);
+  if (num_itens > 0) draw_bar(ci, li, bar, mens[bar], MAGENTA);
 
   for (;;) {
     run_menu_discard_hook();
@@ -99,9 +95,9 @@ signed char MenuItens(int ci, int li, int cf, int lf, int cor_texto, int cor_fun
     if (key == kUp || key == kPgUp) next = bar == 0 ? num_itens - 1 : bar - 1;
     if (key == kDown || key == kPgDn) next = bar == num_itens - 1 ? 0 : bar + 1;
     if (next != bar) {
-      draw_bar(ci, li, bar, mens[bar], kCyan);
+      draw_bar(ci, li, bar, mens[bar], CYAN);
       bar = next;
-      draw_bar(ci, li, bar, mens[bar], kMagenta);
+      draw_bar(ci, li, bar, mens[bar], MAGENTA);
     }
   }
 }

@@ -26,14 +26,21 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         // NAO: ESC and the command byte, which is zero.
         CasoComando{"WithoutConsumer", cmd::AbreFis2, K({"0", kEnter}), {"\x1B\0"s}},
-        // The payload stops at the first field not typed full: a short CPF
-        // drops the name.
-        CasoComando{"ShortCpfDropsTheName", cmd::AbreFis2,
+        // The printer finds each field by its place: a short CPF is padded
+        // to its 29 columns, so the name is not lost after it.
+        CasoComando{"ShortCpfIsPaddedBeforeTheName", cmd::AbreFis2,
                     K({"1", "12345678901", kEnter, "Joao", kEnter, kEnter, kEnter, kEnter}),
+                    {"\x1B\0"s "12345678901" + std::string(18, ' ') + "Joao"}},
+        CasoComando{"ShortCpfAlone", cmd::AbreFis2,
+                    K({"1", "12345678901", kEnter, kEnter, kEnter, kEnter, kEnter}),
                     {"\x1B\0"s "12345678901"}},
-        CasoComando{"FullCpfThenName", cmd::AbreFis2,
+        CasoComando{"FullCpfShortNameThenAddress", cmd::AbreFis2,
                     K({"1", kCpf29, "Joao", kEnter, "Rua A", kEnter, kEnter, kEnter}),
-                    {"\x1B\0"s + kCpf29 + "Joao"}},
+                    {"\x1B\0"s + kCpf29 + "Joao" + std::string(26, ' ') + "Rua A"}},
+        // A skipped field between two typed ones goes as blanks.
+        CasoComando{"OnlyTheSecondAddressLine", cmd::AbreFis2,
+                    K({"1", kEnter, kEnter, kEnter, "Centro", kEnter, kEnter}),
+                    {"\x1B\0"s + std::string(99, ' ') + "Centro"}},
         CasoComando{"AllFieldsFullIs141Bytes", cmd::AbreFis2,
                     K({"1", kCpf29, kNome30, kEnd40, kEnd40, kEnter}),
                     {"\x1B\0"s + kCpf29 + kNome30 + kEnd40 + kEnd40}},
@@ -41,9 +48,13 @@ INSTANTIATE_TEST_SUITE_P(
         // only empties it.
         CasoComando{"EscapeAtTheQuestionAsksTheConsumer", cmd::AbreFis2,
                     K({kEsc, "123", kEsc, kEnter, kEnter, kEnter, kEnter}), {"\x1B\0"s}},
-        CasoComando{"CancelAppendsTheFieldsUnpadded", cmd::CancelaCupomFiscal,
+        CasoComando{"CancelKeepsEachFieldInItsPlace", cmd::CancelaCupomFiscal,
                     K({"12345678901", kEnter, "Joao", kEnter, kEnter, "Centro", kEnter, kEnter}),
-                    {ESC("\x0E" "12345678901JoaoCentro")}},
+                    {ESC("\x0E" "12345678901" + std::string(18, ' ') + "Joao" +
+                         std::string(26, ' ') + std::string(40, ' ') + "Centro")}},
+        CasoComando{"CancelAllFull", cmd::CancelaCupomFiscal,
+                    K({kCpf29, kNome30, kEnd40, kEnd40, kEnter}),
+                    {ESC("\x0E" + kCpf29 + kNome30 + kEnd40 + kEnd40)}},
         CasoComando{"CancelWithNothingTyped", cmd::CancelaCupomFiscal,
                     K({kEnter, kEnter, kEnter, kEnter, kEnter}), {ESC("\x0E")}}),
     nome_do_caso);

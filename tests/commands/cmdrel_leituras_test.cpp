@@ -9,10 +9,13 @@
 #include <fstream>
 #include <filesystem>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "cmdrel_fixture.h"
 #include "commands/cmdrel.h"
+#include "platform/local_file.h"
+#include "support/not_a_file.h"
 
 namespace {
 
@@ -78,6 +81,47 @@ TEST_F(Leituras, LongLeituraXCountIsNeverNegative) {
   EXPECT_THROW(cmd::LeitxSerial(), platform::KeysExhausted);
   EXPECT_EQ(read_file("leiturax.txt").size(), texto.size());
   EXPECT_TRUE(env.shows("Recebidos:40000 bytes"));
+}
+
+// A reading that trickles in, as at 9600 baud: the counter moves on the
+// terminal while the bytes come, with no key pressed, refreshed at most every
+// kRefreshMs and never left standing for long.
+struct Mostrado {
+  uint64_t quando;
+  long contagem;
+};
+
+TEST_F(Leituras, CounterIsShownWhileATricklingReadingComes) {
+  constexpr int kBytes = 3000;
+  constexpr uint64_t kInicio = 10, kPasso = 1;  // a byte a millisecond
+  fake->on_frame = [this](const Bytes&) {
+    fake->arrive_after(5, {ACK, 0, 0});
+    for (int i = 0; i < kBytes; ++i) fake->arrive_after(kInicio + kPasso * i, {'x'});
+    fake->arrive_after(kInicio + kPasso * kBytes, {ETX});
+  };
+  std::vector<Mostrado> mostrados;
+  env.display.on_present = [&](const platform::CellScreen&) {
+    const std::string linha = ui::row_text(7);  // the window's second row
+    const size_t at = linha.find("Recebidos:");
+    if (at != std::string::npos)
+      mostrados.push_back({env.clock.now_ms(), std::atol(linha.c_str() + at + 10)});
+  };
+  press({keys::kEnter});  // the status display; then the viewer's key is missing
+  EXPECT_THROW(cmd::LeitxSerial(), platform::KeysExhausted);
+  EXPECT_EQ(read_file("leiturax.txt").size(), static_cast<size_t>(kBytes));
+
+  ASSERT_GE(mostrados.size(), 3u);
+  EXPECT_EQ(mostrados.back().contagem, kBytes);
+  for (size_t i = 1; i < mostrados.size(); ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_GT(mostrados[i].contagem, mostrados[i - 1].contagem);
+    const uint64_t intervalo = mostrados[i].quando - mostrados[i - 1].quando;
+    EXPECT_LE(intervalo, 2 * ui::kRefreshMs);
+    // The last showing (the ETX) comes when the reading ends.
+    if (i + 1 < mostrados.size()) {
+      EXPECT_GE(intervalo, ui::kRefreshMs);
+    }
+  }
 }
 
 // The operator gives up on a reply that stops before its ETX: the file
@@ -162,14 +206,18 @@ struct SemArquivo {
 // Failures name the case instead of dumping its bytes.
 void PrintTo(const SemArquivo& c, std::ostream* os) { *os << c.nome; }
 
-class ArquivoNaoCriado : public PrinterTest, public ::testing::WithParamInterface<SemArquivo> {};
+class ArquivoNaoCriado
+    : public PrinterTest,
+      public ::testing::WithParamInterface<std::tuple<SemArquivo, testing_support::NotAFile>> {};
 
-// The file cannot be created (here a directory holds its name): the reply is
-// still read to its end, so the next command's reply is not mixed with it,
-// and the operator is told which file and why.
+// The file cannot be created (a directory, a FIFO, a link to a device holds
+// its name; a FIFO would have held the console in open() for ever): the
+// reply is still read to its end, so the next command's reply is not mixed
+// with it, the operator is told which file and why, and what holds the
+// name is left alone.
 TEST_P(ArquivoNaoCriado, ReadsTheReplyToItsEndAndSaysWhy) {
-  const SemArquivo& c = GetParam();
-  std::filesystem::create_directory(c.arquivo);
+  const auto& [c, kind] = GetParam();
+  kind.make(c.arquivo);
   replies.push_back(resposta_de_leitura("texto que ninguem grava"));
   press(c.antes);
   // The message waits for its key: the screen shows it.
@@ -177,18 +225,24 @@ TEST_P(ArquivoNaoCriado, ReadsTheReplyToItsEndAndSaysWhy) {
   EXPECT_EQ(comm::pending(), 0u);
   EXPECT_EQ(fake->held(), 0u);
   EXPECT_TRUE(env.shows(c.arquivo));
-  EXPECT_TRUE(env.shows(std::strerror(EISDIR)));
+  EXPECT_TRUE(env.shows(std::string(kind.name) == "directory" ? std::strerror(EISDIR)
+                                                               : platform::kNotARegularFile));
   EXPECT_TRUE(env.launcher.calls.empty());
+  EXPECT_TRUE(kind.still_there(c.arquivo));
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Readings, ArquivoNaoCriado,
-    ::testing::Values(SemArquivo{"LeituraX", "leiturax.txt", {keys::kEnter},
-                                 [] { cmd::LeitxSerial(); }},
-                      SemArquivo{"MemoriaFiscal", "leitmemf.txt",
-                                 {"C", "1", keys::kEnter, "2", keys::kEnter, "0", keys::kEnter},
-                                 [] { cmd::LeitMem('R'); }}),
-    [](const auto& row) { return std::string(row.param.nome); });
+    ::testing::Combine(
+        ::testing::Values(SemArquivo{"LeituraX", "leiturax.txt", {keys::kEnter},
+                                     [] { cmd::LeitxSerial(); }},
+                          SemArquivo{"MemoriaFiscal", "leitmemf.txt",
+                                     {"C", "1", keys::kEnter, "2", keys::kEnter, "0", keys::kEnter},
+                                     [] { cmd::LeitMem('R'); }}),
+        ::testing::ValuesIn(testing_support::kNotAFile)),
+    [](const auto& row) {
+      return std::string(std::get<0>(row.param).nome) + "_" + std::get<1>(row.param).name;
+    });
 
 TEST_F(Leituras, AfterTheMessageTheProgramGoesOn) {
   std::filesystem::create_directory("leiturax.txt");

@@ -47,6 +47,59 @@ TEST_F(WaitTest, ReplyAfter150msShowsTheWindowAndRestoresTheScreen) {
   EXPECT_EQ(env.clock.now_ms(), 150u);
 }
 
+// No key is read while the printer is awaited, so the wait itself shows
+// what was written before it: a message drawn just before a slow reply is
+// on the terminal at once, not when the reply comes.
+TEST_F(WaitTest, WhatWasWrittenBeforeTheWaitIsShownDuringTheSilentPhase) {
+  ui::flush();
+  env.clock.sleep_ms(500);
+  ui::gotoxy(30, 14);
+  ui::cputs("AGUARDE");
+  std::vector<uint64_t> shown_at;
+  env.display.on_present = [&](const platform::CellScreen&) {
+    if (env.shows("AGUARDE")) shown_at.push_back(env.clock.now_ms());
+  };
+  fake->arrive_at(560, {0x06});
+  EXPECT_EQ(comm::getdado(1000), 0x06);
+  ASSERT_EQ(shown_at.size(), 1u);
+  EXPECT_EQ(shown_at[0], 500u);
+}
+
+// A change made within kRefreshMs of the last showing waits for its turn
+// instead of adding a refresh, and still comes before the reply.
+TEST_F(WaitTest, ChangeRightAfterAShowingIsShownWhenItsTurnComes) {
+  ui::flush();
+  env.clock.sleep_ms(40);
+  ui::cputs("AGUARDE");
+  std::vector<uint64_t> shown_at;
+  env.display.on_present = [&](const platform::CellScreen&) { shown_at.push_back(env.clock.now_ms()); };
+  fake->arrive_at(130, {0x06});  // within the silent phase: no window
+  EXPECT_EQ(comm::getdado(1000), 0x06);
+  EXPECT_EQ(shown_at, (std::vector<uint64_t>{ui::kRefreshMs}));
+}
+
+TEST_F(WaitTest, AnUnchangedScreenIsNotShownAgainDuringTheSilentPhase) {
+  ui::flush();
+  const int before = env.display.presents;
+  fake->arrive_at(90, {0x06});
+  EXPECT_EQ(comm::getdado(1000), 0x06);
+  EXPECT_EQ(env.display.presents, before);
+}
+
+// The window goes from the terminal as soon as the byte comes, without
+// waiting for whatever reads the next key.
+TEST_F(WaitTest, TheScreenUnderTheWindowIsShownAsSoonAsTheReplyComes) {
+  ui::cputs("MARCA");
+  fake->arrive_at(450, {0x06});
+  std::vector<std::pair<uint64_t, bool>> shown;  // (time, window on it)
+  env.display.on_present = [&](const platform::CellScreen&) {
+    shown.emplace_back(env.clock.now_ms(), window_drawn());
+  };
+  EXPECT_EQ(comm::getdado(1000), 0x06);
+  ASSERT_FALSE(shown.empty());
+  EXPECT_EQ(shown.back(), std::make_pair(uint64_t{450}, false));
+}
+
 TEST_F(WaitTest, WaitTextIsWrittenAtTheEndOfEachStep) {
   fake->arrive_at(450, {0x06});
   std::string at299, at301;

@@ -9,8 +9,10 @@
 #include "link/frame.h"
 #include "platform/keys.h"
 #include "shell/cadastro.h"
-#include "shell/keyboard.h"
 #include "shell/shell_fixture.h"
+#include "support/not_a_file.h"
+#include "ui/console.h"
+#include "ui/keyboard.h"
 
 namespace {
 
@@ -113,6 +115,30 @@ TEST_F(TempDirTest, FilesThatCannotBeOpenedAreReportedOnceAndSurvived) {
   shell::FechaBancoDados();
 }
 
+// Neither file is ever read through something that is not a file: each is
+// said once, naming it, and the run goes on with the settings in memory;
+// what holds the name is left alone.
+TEST_F(TempDirTest, WhatIsNotAFileIsReportedAndLeftAlone) {
+  for (const auto& kind : testing_support::kNotAFile) {
+    SCOPED_TRACE(kind.name);
+    shell::reset_cadastro();
+    ui::clrscr();
+    kind.make("config.dat");
+    kind.make("cadastro.dat");
+    env.keys.push({keys::kEnter, keys::kEnter});
+    shell::AbreBancoDados();
+    EXPECT_EQ(env.keys.pending(), 0u);
+    const char* reason = std::string(kind.name) == "directory" ? "Is a directory" : "not a regular file";
+    EXPECT_TRUE(env.shows("cadastro.dat:"));
+    EXPECT_TRUE(env.shows(reason));
+    shell::FechaBancoDados();
+    for (const char* name : {"config.dat", "cadastro.dat"}) {
+      EXPECT_TRUE(kind.still_there(name)) << name;
+      std::filesystem::remove(name);
+    }
+  }
+}
+
 // The box waits on the live keyboard and its key is taken from there: a
 // playback run keeps its recorded keys for the menus, in step.
 TEST_F(TempDirTest, TheReportsKeyIsLiveAndNoPartOfAPlayback) {
@@ -120,14 +146,14 @@ TEST_F(TempDirTest, TheReportsKeyIsLiveAndNoPartOfAPlayback) {
   write_file("teclas.kbd", "a");
   write_file("teclas2.kbd", "7181\n");
   std::string error;
-  ASSERT_TRUE(shell::open_keyboard_files(2, error)) << error;
-  shell::modo_getch = 2;
+  ASSERT_TRUE(ui::open_keyboard_files(2, error)) << error;
+  ui::modo_getch = 2;
   env.keys.push(keys::kDown);  // an extended key, taken whole
   shell::AbreBancoDados();
   shell::FechaBancoDados();
   EXPECT_EQ(env.keys.pending(), 0u);
-  EXPECT_EQ(shell::getch2(), 'a');
-  EXPECT_EQ(shell::bioskey2(0), 7181);
+  EXPECT_EQ(ui::getch2(), 'a');
+  EXPECT_EQ(ui::bioskey2(0), 7181);
 }
 
 // Root writes into read-only folders, and CI runs as root: there the case

@@ -4,6 +4,7 @@
 #include "platform/keys.h"
 #include "shell/geralog.h"
 #include "shell/shell_fixture.h"
+#include "support/not_a_file.h"
 #include "ui/console.h"
 
 namespace {
@@ -44,8 +45,26 @@ TEST_F(ItemListing, PagesOfTwentyWaitForAKeyBeforeLines0And20And40) {
 
 TEST_F(ItemListing, AMissingFileListsNothingAndWaitsForNoKey) {
   EXPECT_NO_THROW(shell::LeBdItens());
-  std::filesystem::create_directory("banco.txt");
-  EXPECT_NO_THROW(shell::LeBdItens());
+}
+
+// Something under the name that is not a file is said, naming it; the
+// box waits for a key (here the script has none), then nothing is listed.
+TEST_F(ItemListing, WhatIsNotAFileIsSaidAndNeverRead) {
+  for (const auto& kind : testing_support::kNotAFile) {
+    SCOPED_TRACE(kind.name);
+    ui::reset_console();
+    kind.make("banco.txt");
+    EXPECT_THROW(shell::LeBdItens(), platform::KeysExhausted);
+    EXPECT_TRUE(env.shows("banco.txt:"));
+    EXPECT_TRUE(env.shows(std::string(kind.name) == "directory" ? "Is a directory" : "not a regular file"));
+    EXPECT_TRUE(kind.still_there("banco.txt"));
+    ui::reset_console();
+    env.keys.push(keys::kEnter);
+    shell::LeBdItens();
+    EXPECT_EQ(env.keys.pending(), 0u);
+    EXPECT_FALSE(env.shows("0000 "));
+    std::filesystem::remove("banco.txt");
+  }
 }
 
 TEST_F(ItemListing, ARaggedFileNeverShowsMoreThanItsRecords) {

@@ -45,8 +45,7 @@ TEST_F(Hub, ItemEightAndTheLettersDToFDoNothing) {
 // Entries whose menu this version does not have say so in a box; the key
 // that closes it is not taken as the hub's next choice.
 TEST_F(Hub, EntriesNotInThisVersionSaySo) {
-  for (char k : std::string("0457 9Aa")) {
-    if (k == ' ') continue;
+  for (char k : std::string("9Aa")) {
     SCOPED_TRACE(k);
     env.keys.push(keys::key_word_of(static_cast<uint8_t>(k)));
     EXPECT_THROW(shell::MenuDemo(), platform::KeysExhausted);  // the box waits for its key
@@ -60,6 +59,16 @@ TEST_F(Hub, EntriesNotInThisVersionSaySo) {
     EXPECT_FALSE(env.shows("Função não disponível"_cp)) << "the screen under the box is back";
   }
   EXPECT_EQ(frames, 0);
+}
+
+TEST_F(Hub, ZeroOpensProgrammingAndSevenTheCheques) {
+  // Daylight-saving time from the first, a cheque cancel from the second.
+  env.keys.push({keys::key_word_of('0'), keys::key_word_of('2'), keys::kEnter, keys::kEsc,
+                 keys::key_word_of('7'), keys::key_word_of('4'), keys::kEnter, keys::kEsc,
+                 keys::kEsc});
+  shell::MenuDemo();
+  EXPECT_EQ(frames, 2);
+  EXPECT_EQ(env.keys.pending(), 0u);
 }
 
 TEST_F(Hub, BRunsTheFiveItemScript) {

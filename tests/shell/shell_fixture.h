@@ -14,8 +14,8 @@
 #include "link/frame.h"
 #include "link/link.h"
 #include "shell/cadastro.h"
-#include "shell/keyboard.h"
 #include "support/headless_fixture.h"
+#include "ui/keyboard.h"
 
 namespace shell_test {
 
@@ -32,15 +32,15 @@ class TempDirTest : public testing_support::HeadlessTest {
     fs::current_path(dir_);
     // A link with no port open: the menus' discard step finds nothing.
     comm::reset_link(nullptr);
-    shell::close_keyboard_files();
-    shell::modo_getch = 0;
+    ui::close_keyboard_files();
+    ui::modo_getch = 0;
     shell::reset_cadastro();
     comm::protocolFull = 0;
   }
   void TearDown() override {
     namespace fs = std::filesystem;
-    shell::close_keyboard_files();
-    shell::modo_getch = 0;
+    ui::close_keyboard_files();
+    ui::modo_getch = 0;
     shell::reset_cadastro();
     fs::current_path(old_dir_);
     std::error_code ec;

@@ -212,3 +212,61 @@ TEST_F(ConsoleTest, InspectionOffTheScreenReadsNothing) {
 }
 
 }  // namespace
+
+// The console shows the screen many times a second while a reading comes
+// in; a flush must reach the display only when the user would see a
+// difference, and always then.
+struct FlushCase {
+  const char* name;
+  void (*change)();
+  bool shown;
+};
+
+class FlushShowsOnlyChanges : public HeadlessTest, public ::testing::WithParamInterface<FlushCase> {};
+
+TEST_P(FlushShowsOnlyChanges, AfterTheScreenWasShown) {
+  ui::window(5, 5, 40, 10);
+  ui::cputs("texto");
+  ui::flush();
+  const int before = env.display.presents;
+  GetParam().change();
+  ui::flush();
+  EXPECT_EQ(env.display.presents - before, GetParam().shown ? 1 : 0);
+  ui::flush();  // a second flush has nothing new
+  EXPECT_EQ(env.display.presents - before, GetParam().shown ? 1 : 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Console, FlushShowsOnlyChanges,
+    ::testing::Values(
+        FlushCase{"Nothing", [] {}, false},
+        FlushCase{"ColourChosenButNothingWritten", [] { ui::textcolor(14); }, false},
+        FlushCase{"ReadingTheScreen", [] { (void)ui::row_text(5); (void)ui::cell_at(5, 5); }, false},
+        FlushCase{"OneCharacter", [] { ui::putch('x'); }, true},
+        FlushCase{"CaretMoved", [] { ui::gotoxy(2, 3); }, true},
+        FlushCase{"Clrscr", [] { ui::clrscr(); }, true},
+        FlushCase{"Clreol", [] { ui::clreol(); }, true},
+        FlushCase{"ScreenReset", [] { ui::reset_console(); }, true},
+        FlushCase{"CellsWrittenDirectlyAndSaid",
+                  [] {
+                    ui::console().cells[0] = {'#', 0x1E};
+                    ui::mark_changed();
+                  },
+                  true}),
+    [](const auto& row) { return std::string(row.param.name); });
+
+TEST_F(ConsoleTest, RefreshIsDueOnlyOnceItsTimeHasPassedSinceTheScreenWasShown) {
+  ui::putch('a');
+  ui::flush();
+  EXPECT_EQ(ui::ms_until_refresh(), -1);  // nothing new
+  ui::putch('b');
+  env.clock.sleep_ms(30);
+  EXPECT_EQ(ui::ms_until_refresh(), static_cast<int>(ui::kRefreshMs) - 30);
+  bool due = false;
+  for (int i = 0; i < 64; ++i) due = due || ui::refresh_due();
+  EXPECT_FALSE(due);
+  env.clock.sleep_ms(ui::kRefreshMs);
+  EXPECT_EQ(ui::ms_until_refresh(), 0);
+  for (int i = 0; i < 64; ++i) due = due || ui::refresh_due();
+  EXPECT_TRUE(due);
+}

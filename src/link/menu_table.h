@@ -1,0 +1,52 @@
+// The command menus' loop, written once: a table of entries (text,
+// handler) shown by ui::MenuItens until ESC.  A digit or letter key (or the
+// bar and Enter) runs its entry's handler, F1 shows the dump of the last
+// exchange (where the menu offers it), ESC returns.
+//
+// Why here, in link/: F1's dump and the discard of what the printer sent
+// while the operator chose are the link's, which ui/ may not call; and the
+// menus that use it sit in info/, commands/, tape/ and shell/, of which
+// link/ is the highest layer that all of them can reach.
+//
+//   comm::run_menu({.ci = 6, .li = 5, .cf = 68, .lf = 15,
+//                   .title = "Relatorios Fiscais",
+//                   .entries = {{"[ 0 ] - Emite Leitura X", LeituraX},
+//                               {"[ 1 ] - ...", [] { LeitMem('I'); }}}});
+#pragma once
+
+#include <functional>
+#include <vector>
+
+#include "ui/colors.h"
+
+namespace comm {
+
+struct MenuEntry {
+  // As MenuItens shows it ("~" in front greys it out).  Null: the entry is
+  // not shown, and neither is any after it, but its key still reaches it
+  // (the ticket menu reaches the coupon's commands by their letters).
+  const char* text;
+  // Empty: the key does nothing.
+  std::function<void()> handler;
+};
+
+struct MenuTable {
+  int ci, li, cf, lf;  // the window, as MenuItens takes it
+  const char* title;
+  // Entry i answers the menu's result i: keys 0 to 9, then A to F (10 to
+  // 15), and the bar with Enter for any shown entry.
+  std::vector<MenuEntry> entries;
+  // The command menus discard, after every key, what the printer sent
+  // while the menu waited (the menu itself discards before each key); the
+  // hub does not.
+  bool discard_after_key = true;
+  // false: F1 does nothing (the submenus that offer no dump).
+  bool f1_dump = true;
+  int cor_texto = ui::WHITE;
+  int cor_fundo = ui::CYAN;
+};
+
+// Shows the menu again after every handler, until ESC.
+void run_menu(const MenuTable& menu);
+
+}  // namespace comm

@@ -1,0 +1,110 @@
+// Recording and playback of the operator's keys.
+//
+// Both streams are plain C files: "teclas.kbd" holds one raw byte per
+// getch2 call, "teclas2.kbd" one "%d\n" line per bioskey2 call.  Playback
+// tests the end-of-file indicator before each read, so the read that meets
+// the end still returns a value and only the call after it leaves through
+// sai(): a recording made with the same menus replays to the same point.
+#include "ui/keyboard.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+
+#include "platform/keys.h"
+#include "platform/local_file.h"
+#include "ui/console.h"
+#include "ui/sai.h"
+
+namespace ui {
+
+short modo_getch = 0;
+
+namespace {
+
+constexpr const char* kCharFile = "teclas.kbd";
+constexpr const char* kWordFile = "teclas2.kbd";
+
+// The keyboard layer's state: the two streams and, for playback, whether
+// each has met its end.
+struct KeyStreams {
+  std::FILE* keyboard = nullptr;   // character keys
+  std::FILE* keyboard2 = nullptr;  // key words
+  bool words_ended = false;        // a word read failed: the next call ends
+};
+KeyStreams g_streams;
+
+constexpr short kRecording = 1;
+constexpr short kPlayback = 2;
+
+}  // namespace
+
+bool open_keyboard_files(short mode, std::string& error) {
+  if (mode != kRecording && mode != kPlayback) return true;
+  close_keyboard_files();
+  const auto how = mode == kRecording ? platform::FileAccess::Replace : platform::FileAccess::Read;
+  for (const char* name : {kCharFile, kWordFile}) {
+    const platform::LocalFile lf = platform::open_local_file(name, how);
+    if (lf.f == nullptr) {
+      error = std::string(name) + ": " + lf.reason;
+      close_keyboard_files();
+      return false;
+    }
+    (name == kCharFile ? g_streams.keyboard : g_streams.keyboard2) = lf.f;
+  }
+  return true;
+}
+
+void close_keyboard_files() {
+  if (g_streams.keyboard) std::fclose(g_streams.keyboard);
+  if (g_streams.keyboard2) std::fclose(g_streams.keyboard2);
+  g_streams = KeyStreams{};
+}
+
+unsigned char getch2() {
+  unsigned char c;
+  if (modo_getch == kPlayback) {
+    // A stream that was never opened counts as one already at its end.
+    if (g_streams.keyboard == nullptr || std::feof(g_streams.keyboard)) sai();
+    // The read that meets the end gives EOF taken as a byte: 255.
+    c = static_cast<unsigned char>(std::fgetc(g_streams.keyboard));
+  } else {
+    c = static_cast<unsigned char>(getch());
+    if (modo_getch == kRecording && g_streams.keyboard) {
+      // Flushed at once so that a run that is killed keeps every key.
+      std::fputc(c, g_streams.keyboard);
+      std::fflush(g_streams.keyboard);
+    }
+  }
+  delay(10);
+  return c;
+}
+
+short bioskey2(int cmd) {
+  short k;
+  if (modo_getch == kPlayback) {
+    if (g_streams.keyboard2 == nullptr || g_streams.words_ended ||
+        std::feof(g_streams.keyboard2))
+      sai();
+    int v = 0;
+    if (std::fscanf(g_streams.keyboard2, "\n%d", &v) == 1) {
+      k = static_cast<short>(v);
+    } else {
+      // The end of the recording (or a line that is not a number, which
+      // would otherwise be met again and again): this one call gives ESC,
+      // which every menu takes as "back", and the next call ends the run.
+      g_streams.words_ended = true;
+      k = static_cast<short>(keys::kEsc);
+    }
+  } else {
+    k = static_cast<short>(bioskey(cmd));
+    if (modo_getch == kRecording && g_streams.keyboard2) {
+      std::fprintf(g_streams.keyboard2, "%d\n", k);
+      std::fflush(g_streams.keyboard2);
+    }
+  }
+  delay(50);
+  return k;
+}
+
+}  // namespace ui

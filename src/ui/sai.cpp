@@ -1,0 +1,16 @@
+// The one orderly way out of the console.
+#include "ui/sai.h"
+
+#include "platform/platform.h"
+#include "ui/keyboard.h"
+#include "ui/newmenu.h"
+
+namespace ui {
+
+void sai() {
+  close_keyboard_files();
+  LimpaTela();
+  platform::exit_process(0);
+}
+
+}  // namespace ui

@@ -1,0 +1,13 @@
+// The one orderly way out of the console.
+#pragma once
+
+namespace ui {
+
+// Closes the keystroke files, clears the screen and ends the process with
+// status 0 through the platform, which runs every exit registration: the
+// port (registered by the link when it starts), then the terminal.
+[[noreturn]] void sai();
+
+}  // namespace ui
+
+using ui::sai;

@@ -1,0 +1,78 @@
+#include "ui/viewer.h"
+
+#include <cstdlib>
+
+#include "platform/cp850.h"
+#include "platform/platform.h"
+#include "ui/console.h"
+#include "ui/keyboard.h"
+#include "ui/newmenu.h"
+
+namespace ui {
+
+// sensible-pager first: on the systems that have it, it honours the
+// user's choice of pager; the others are what almost every system has.
+const char* const kViewersPadrao[] = {"sensible-pager", "less", "more", "nano", "vi"};
+const int kNumViewersPadrao = sizeof kViewersPadrao / sizeof kViewersPadrao[0];
+
+namespace {
+
+// $VISUAL and $EDITOR often hold a command with options ("code -w",
+// "emacsclient -t").  They are split on blanks here, without a shell: no
+// quoting, no expansion, so a setting can never run anything but the
+// program it names, and a file name is never re-read as shell text.
+std::vector<std::string> split_blanks(const char* s) {
+  std::vector<std::string> words;
+  std::string w;
+  for (; s && *s; ++s) {
+    if (*s == ' ' || *s == '\t') {
+      if (!w.empty()) words.push_back(std::move(w));
+      w.clear();
+    } else {
+      w += *s;
+    }
+  }
+  if (!w.empty()) words.push_back(std::move(w));
+  return words;
+}
+
+void add_candidate(std::vector<std::vector<std::string>>& out, std::vector<std::string> argv,
+                   const std::string& arquivo) {
+  if (argv.empty()) return;
+  argv.push_back(arquivo);
+  for (const auto& c : out)
+    if (c == argv) return;  // $VISUAL == $EDITOR: one failure is enough
+  out.push_back(std::move(argv));
+}
+
+}  // namespace
+
+std::vector<std::vector<std::string>> viewer_candidates(const char* visual, const char* editor,
+                                                        const std::string& arquivo) {
+  std::vector<std::vector<std::string>> out;
+  add_candidate(out, split_blanks(visual), arquivo);
+  add_candidate(out, split_blanks(editor), arquivo);
+  for (int i = 0; i < kNumViewersPadrao; ++i) add_candidate(out, {kViewersPadrao[i]}, arquivo);
+  return out;
+}
+
+bool MostraArquivo(const std::string& arquivo) {
+  platform::Launcher* launcher = platform::current().launcher;
+  if (launcher) {
+    for (const auto& argv :
+         viewer_candidates(std::getenv("VISUAL"), std::getenv("EDITOR"), arquivo)) {
+      std::string erro;
+      // The launcher hands the terminal to the viewer and takes it back.
+      flush();
+      if (launcher->run(argv, erro) >= 0) return true;
+    }
+  }
+  savescr();
+  const std::string msg = "Nenhum visualizador\r\n      pôde mostrar\r\n      "_cp + arquivo;
+  MsgBox(msg.c_str());
+  getch2();
+  rstscr();
+  return false;
+}
+
+}  // namespace ui
