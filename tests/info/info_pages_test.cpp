@@ -208,7 +208,8 @@ class InfoPages : public testing_support::HeadlessTest {
  protected:
   void SetUp() override {
     info::reset_info();
-    for (const Field& f : fields()) std::memcpy(f.at, f.bytes.data(), f.bytes.size());
+    for (const Field& f : fields())
+      if (!f.bytes.empty()) std::memcpy(f.at, f.bytes.data(), f.bytes.size());
   }
   void show(int page) {
     for (int i = 0; i < page; ++i) env.keys.push(keys::kPgDn);

@@ -105,6 +105,31 @@ TEST_F(Menu6bTest, ARefusedReadShowsNothing) {
   EXPECT_FALSE(env.shows("TIMEOUT")) << env.screen();
 }
 
+// The printer goes quiet in the middle of the data and the operator gives
+// up: the byte that came is not shown as the value, and the status display
+// says the command was aborted.
+TEST_F(Menu6bTest, AnAbortedReadShowsNothing) {
+  fake->on_frame = [&](const Bytes&) { fake->arrive_after(5, {0x06, 0x12}); };
+  const uint64_t t = env.clock.now_ms();
+  env.keys.push(keys::key_word_of('6'), t + 10);
+  env.keys.push(keys::key_word_of('x'), t + 500);  // brings the prompt
+  env.keys.push(keys::key_word_of('N'), t + 600);
+  at(t + 700, [this] {
+    shown.clear();
+    for (int row = 1; row <= 13; ++row) shown.push_back(trimmed(reply_row(row)));
+  });
+  env.keys.push(keys::kEnter, t + 800);
+  std::string status;
+  at(t + 850, [&] { status = env.screen(); });
+  env.keys.push(keys::kEnter, t + 900);
+  env.keys.push(keys::kEsc, t + 1100);
+  info::Menu6b();
+  ASSERT_GE(shown.size(), 2u);
+  EXPECT_EQ(shown[0], "Contador de Cupons:");
+  EXPECT_EQ(shown[1], "");
+  EXPECT_NE(status.find("Comando Abortado"), std::string::npos) << status;
+}
+
 // Register 50's 780 characters: a first page of 11 rows, a prompt, then
 // the rest; no byte is lost and the label stays in place.
 TEST_F(Menu6bTest, Register50IsPaged) {
@@ -168,6 +193,50 @@ TEST_F(Menu6bTest, F1ShowsTheDumpAndOtherKeysRedraw) {
   info::Menu6b();
   EXPECT_TRUE(dump_shown);
   EXPECT_TRUE(fake->writes.empty());
+}
+
+// The management reports: two columns of fifteen, each name cut at its
+// first zero byte or at 17 characters, its counter four digits beside it;
+// a control byte in a name is drawn, not obeyed.
+TEST_F(Menu6bTest, ManagementReportsInTwoColumns) {
+  Bytes data(570, 0);
+  auto put = [&](int i, const std::string& name, uint8_t hi, uint8_t lo) {
+    data[size_t(19 * i)] = hi;
+    data[size_t(19 * i + 1)] = lo;
+    for (size_t k = 0; k < name.size() && k < 17; ++k) data[size_t(19 * i + 2) + k] = uint8_t(name[k]);
+  };
+  put(0, "SANGRIA", 0x00, 0x07);
+  put(14, "CONFERENCIA", 0x01, 0x23);
+  put(15, "RELATORIO DIARIO", 0x00, 0x42);
+  data[19 * 15 + 2 + 16] = 'X';  // the name fills its 17 bytes, no zero
+  put(16, "", 0x41, 0x42);       // the next record's counter: "AB" if read on
+  put(29, std::string("ABC\r\nD", 6), 0x99, 0x99);
+  fake->on_frame = [&](const Bytes&) {
+    Bytes r = {0x06};
+    r.insert(r.end(), data.begin(), data.end());
+    r.insert(r.end(), {0x00, 0x00});
+    fake->arrive_after(5, r);
+  };
+  std::vector<std::string> rows;
+  const uint64_t t = env.clock.now_ms();
+  at(t + 400, [&] {
+    for (int row = 4; row <= 19; ++row) rows.push_back(ui::row_text(row).substr(10, 59));
+  });
+  env.keys.push(keys::kEnter, t + 500);
+  env.keys.push(keys::kEnter, t + 600);
+  info::RecebeRelatorioGerencial();
+  ASSERT_EQ(fake->writes.size(), 1u);
+  EXPECT_EQ(fake->writes[0], register_frame(51));
+  ASSERT_EQ(rows.size(), 16u);
+  EXPECT_EQ(trimmed(rows[0]), "Relatorios Gerenciais");
+  EXPECT_EQ(rows[1].substr(1, 7), "SANGRIA");
+  EXPECT_EQ(rows[1].substr(19, 4), "0007");
+  EXPECT_EQ(rows[15].substr(1, 11), "CONFERENCIA");
+  EXPECT_EQ(rows[15].substr(19, 4), "0123");
+  EXPECT_EQ(rows[1].substr(24, 18), "RELATORIO DIARIOX ");
+  EXPECT_EQ(rows[1].substr(42, 4), "0042");
+  EXPECT_EQ(rows[15].substr(24, 6), std::string("ABC\r\nD", 6));
+  EXPECT_EQ(rows[15].substr(42, 4), "9999");
 }
 
 }  // namespace

@@ -263,10 +263,10 @@ TEST_F(ConsoleTest, RefreshIsDueOnlyOnceItsTimeHasPassedSinceTheScreenWasShown) 
   env.clock.sleep_ms(30);
   EXPECT_EQ(ui::ms_until_refresh(), static_cast<int>(ui::kRefreshMs) - 30);
   bool due = false;
-  for (int i = 0; i < 64; ++i) due = due || ui::refresh_due();
+  for (int i = 0; i < 128; ++i) due = due || ui::refresh_due();
   EXPECT_FALSE(due);
   env.clock.sleep_ms(ui::kRefreshMs);
   EXPECT_EQ(ui::ms_until_refresh(), 0);
-  for (int i = 0; i < 64; ++i) due = due || ui::refresh_due();
+  for (int i = 0; i < 128; ++i) due = due || ui::refresh_due();
   EXPECT_TRUE(due);
 }
