@@ -170,7 +170,12 @@ bool Terminal::open(const Options& opt, std::string& error) {
   suspended_ = false;
   bytes_.clear();
   keys_.clear();
-  if (too_small_) show_small_notice();
+  if (too_small_) {
+    // An xterm can grow itself: asked once, here; a terminal that does not
+    // know the request ignores it, and the notice says what to do.
+    if (meta_escape_) write_sequence(opt_.out_fd, grow_request(cols_, rows_).c_str());
+    show_small_notice();
+  }
   return true;
 }
 

@@ -6,8 +6,10 @@
 // pair: 16 foregrounds on 8 backgrounds, the bright foregrounds as bold
 // where the terminal has only 8 colours.  The screen is drawn in the
 // top-left 80 x 25 cells; a smaller terminal shows a notice instead and
-// present() waits, ignoring keys, until it is made large enough.  A resize
-// repaints everything.
+// present() waits, ignoring keys, until it is made large enough.  Escape,
+// q and Ctrl+C there leave the program as its exit does (exit_process(0):
+// terminal and port put back).  An xterm found too small at open is asked
+// once to grow to 80 x 25 (never to shrink).  A resize repaints everything.
 //
 // Input: the terminal is in raw mode and its bytes are read with poll() and
 // decoded by KeyDecoder (curses' own key translation is not used: it would
@@ -73,6 +75,11 @@ class Terminal : public Display, public Keyboard {
 
   // The notice shown while the terminal is too small (ASCII, one line each).
   static std::string small_notice(int cols, int rows);
+  // The keys that leave the program from that notice.
+  static bool leaves_small_notice(int key_word);
+  // The xterm request that grows a cols x rows text area to at least
+  // 80 x 25, keeping a larger side as it is; empty when it already fits.
+  static std::string grow_request(int cols, int rows);
 
  private:
   class FdSource : public ByteSource {
@@ -104,6 +111,8 @@ class Terminal : public Display, public Keyboard {
   void save_signal_actions();
   void restore_signal_actions();
   bool read_input();  // false: the terminal is gone
+  // Decodes one key; kept when `keep`, and looked at for a way out while
+  // the screen is too small.
   void decode_buffered(bool keep);
   [[noreturn]] void hang_up();
 

@@ -188,7 +188,7 @@ void flush() {
 }
 
 bool refresh_due() {
-  if (++g_due_calls % 16 != 0) return false;
+  if (++g_due_calls % 64 != 0) return false;
   auto* clock = platform::current().clock;
   return clock && clock->now_ms() - g_shown_at_ms >= kRefreshMs;
 }

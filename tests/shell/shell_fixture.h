@@ -7,7 +7,7 @@
 
 #include <filesystem>
 #include <fstream>
-#include <iterator>
+#include <sstream>
 #include <random>
 #include <string>
 
@@ -54,7 +54,9 @@ class TempDirTest : public testing_support::HeadlessTest {
   }
   static std::string read_file(const std::string& name) {
     std::ifstream f(name, std::ios::binary);
-    return {std::istreambuf_iterator<char>(f), std::istreambuf_iterator<char>()};
+    std::ostringstream text;
+    text << f.rdbuf();
+    return text.str();
   }
 
   std::filesystem::path dir_;

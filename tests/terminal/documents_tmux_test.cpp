@@ -221,4 +221,53 @@ TEST_F(DocumentsUnderTmux, PassengerTicketOnTheTicketPrinter) {
       << contadores;
 }
 
+TEST_F(DocumentsUnderTmux, VoucherCopiesReversalsAndCancelsOnTheMfdCounters) {
+  start("mfd,paper=paper.txt");
+  if (IsSkipped()) return;
+  // A coupon of 20,00 paid in cash, the amount then moved to the card.
+  opens({"1"}, kCupom);
+  command({"0", "0"}, kCupom);
+  command({"1", "7891234567890", "Banana prata", "Enter", "01", "2", "Enter", "1000", "Enter", "p",
+           "Enter"}, kCupom);
+  command({"4", "dp", "Enter"}, kCupom);
+  command({"5", "01", "2000", "Enter", "M-s"}, kCupom);
+  command({"6", "M-s"}, kCupom);
+  opens({"Escape"}, "Demonstracao");
+  opens({"4"}, kNaoFiscal);
+  command({"7", "Dinheiro", "Enter", "Cartao", "Enter", "2000", "Enter"}, kNaoFiscal);
+  // The voucher right after, by the bar: its status is shown now.
+  command({"Up", "Up", "Enter", "Cartao", "Enter"}, kNaoFiscal);
+  command({"6", "VIA DO CLIENTE", "M-s"}, kNaoFiscal);
+  command({"4"}, kNaoFiscal);
+  command({"e"}, kNaoFiscal);  // its second copy
+  command({"f", "12345678901", "Enter", "Enter", "Enter", "Enter"}, kNaoFiscal);  // its reversal
+  command({"4"}, kNaoFiscal);
+  // A management report, and an unlinked voucher cancelled while open.
+  command({"d", "1", "Enter"}, kNaoFiscal);
+  command({"6", "Caixa conferido", "M-s"}, kNaoFiscal);
+  command({"4"}, kNaoFiscal);
+  command({"9", "Enter", "Enter", "Enter", "Enter"}, kNaoFiscal);
+  command({"a", "3", "Enter", "700", "Enter"}, kNaoFiscal);
+  command({"c", "Enter", "Enter", "Enter", "Enter"}, kNaoFiscal);
+  opens({"Escape"}, "Demonstracao");
+
+  expect_on_paper({"ESTORNO DE FORMA DE PAGAMENTO", "COMPROVANTE CRÉDITO OU DÉBITO", "VIA DO CLIENTE",
+                   "SEGUNDA VIA DE COMPROVANTE", "ESTORNO DE COMPROVANTE CRÉDITO OU DÉBITO",
+                   "CPF/CNPJ consumidor: 12345678901", "RELATÓRIO GERENCIAL", "Caixa conferido",
+                   "Taxa de Entrega", "COMPROVANTE NÃO FISCAL CANCELADO"});
+
+  opens({"5"}, "Recebe todas as informacoes da impressora");
+  opens({"Up", "Enter"}, "Informacoes do estado geral");
+  opens({"NPage", "NPage"}, "(CDC)");
+  const std::string c = session_->capture_text();
+  session_->send_keys({"Escape"});
+  // Coupon, move, voucher, copy, reversal, report, cancelled voucher.
+  EXPECT_NE(line_with(c, "(COO)").find("000007"), std::string::npos) << c;
+  EXPECT_NE(line_with(c, "(GNF)").find("000006"), std::string::npos) << c;
+  EXPECT_NE(line_with(c, "(CDC)").find("0001"), std::string::npos) << c;
+  EXPECT_NE(line_with(c, "(NFC)").find("0002"), std::string::npos) << c;
+  EXPECT_NE(line_with(c, "(GRG)").find("000001"), std::string::npos) << c;
+  EXPECT_NE(line_with(c, "(CCF)").find("000001"), std::string::npos) << c;
+}
+
 }  // namespace
