@@ -66,7 +66,7 @@ struct Row {
 
 const Row kRows[] = {
     {"7: three BCD bytes as six digits", '7', 7, {0x00, 0x12, 0x34},
-     {"Contador de Cupons Não Fiscais:"_cp, "001234"}},
+     {"Contador de Cupons N\xC6o Fiscais:", "001234"}},  // "Não" (clang 14 crashes on _cp here)
     {"lower case h: flags in hexadecimal", 'h', 17, {0x0C}, {"Flags:", "0C"}},
     {"u: ISS flags, a key the screen does not name", 'u', 29, {0xA0, 0x01}, {"Flags ISS:", "A001"}},
     {"0: characters", '0', 40, padded("SN-0001 FAB. 2026", 20), {"Número de Série:"_cp, std::string("SN-0001 FAB. 2026\0\0\0", 20)}},
