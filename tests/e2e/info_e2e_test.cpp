@@ -181,6 +181,6 @@ TEST_P(InfoE2e, AfterTheReductionTheDayStartsAgain) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Models, InfoE2e, ::testing::Values(false, true),
-                         [](const auto& info) { return std::string(info.param ? "Mfd" : "Older"); });
+                         [](const auto& row) { return std::string(row.param ? "Mfd" : "Older"); });
 
 }  // namespace

@@ -336,7 +336,7 @@ INSTANTIATE_TEST_SUITE_P(
         PagingCase{"OtherKeysRedrawTheSamePage",
                    {keys::kPgDn, keys::typed("x")[0], keys::kEnter, keys::kF1, keys::kEsc},
                    "Numero de Serie da MFD:"}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& row) { return std::string(row.param.name); });
 
 // A key other than the page keys draws the page again: whatever covered
 // it (here, the whole screen scribbled over) is gone.
