@@ -6,7 +6,7 @@
 //
 // 1. The fiscal-memory reading into "leitmemf.txt", about 512 KiB, unpaced:
 //    from the key that closes the status display (the reading starts) to
-//    the file closed, and from the reading's window on the terminal (which
+//    the file complete, and from the reading's window on the terminal (which
 //    leaves out the 10 ms the keyboard layer waits after every key), beside
 //    cat started on the same kind of stream.
 // 2. The same reading paced at 9600 baud (paced-KiB of it; 0 skips it): the
@@ -302,7 +302,9 @@ struct ReadingRun {
   size_t file = 0;
 };
 
-// Waits for the console's "leitmemf.txt" to be closed after writing, pumping
+// Waits for the console's "leitmemf.txt" to be complete (the reading is
+// written beside it and renamed over it at the end; a file written in
+// place shows as its close), pumping
 // its terminal meanwhile and noting the longest gap between outputs.
 ReadingRun console_reading(const std::string& dir, const std::string& port) {
   Console c(dir, port);
@@ -318,7 +320,7 @@ ReadingRun console_reading(const std::string& dir, const std::string& port) {
   c.expect("Simplificada");
 
   const int in = inotify_init1(IN_CLOEXEC | IN_NONBLOCK);
-  if (in < 0 || inotify_add_watch(in, dir.c_str(), IN_CLOSE_WRITE) < 0) die("inotify");
+  if (in < 0 || inotify_add_watch(in, dir.c_str(), IN_CLOSE_WRITE | IN_MOVED_TO) < 0) die("inotify");
   ReadingRun r;
   const double cpu0 = cpu_of(c.pid());
   const auto sent = Steady::now();
