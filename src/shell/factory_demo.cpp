@@ -10,11 +10,12 @@
 #include "platform/cp850.h"
 #include "shell/factory.h"
 #include "shell/geralog.h"
+#include "tape/fita.h"
 
 namespace shell {
 
 void MenuDemo() {
-  // 9 and A open menus that are not part of this build yet; 8
+  // 9 opens a menu that is not part of this build yet; 8
   // and the letters D to F have no action.  B and C are not listed.
   comm::run_menu({.ci = 6,
                   .li = 2,
@@ -33,7 +34,7 @@ void MenuDemo() {
                           {"[ 7 ] - Impressão de Cheque"_cp, cmd::Cheques},
                           {"[ 8 ] - Numero de serie", {}},
                           {"[ 9 ] - Restaurante", {}},
-                          {"[ A ] - FitA Detalhe", {}},
+                          {"[ A ] - FitA Detalhe", tape::Fita},
                           {nullptr, Testes},     // B: the scripted coupon
                           {nullptr, LeBdItens},  // C: the item list of banco.txt
                       },

@@ -98,6 +98,14 @@ bool parse_fault_spec(const std::string& spec, Options& o, std::string& err) {
   return true;
 }
 
+// The start states: "z-today", "intervention", "movement".
+static bool start_state(const std::string& k, Options& o) {
+  if (k == "z-today") return o.z_today = true;
+  if (k == "intervention") return o.intervention = true;
+  if (k == "movement") return o.movement_today = true;
+  return false;
+}
+
 bool parse_option_list(const std::string& list, Options& o, std::string& err) {
   for (const std::string& item : split(list, ',')) {
     if (item.empty()) continue;
@@ -111,6 +119,7 @@ bool parse_option_list(const std::string& list, Options& o, std::string& err) {
       o.ticket = true;
     } else if ((k == "paper" || k == "state" || k == "link") && has_value && !v.empty()) {
       (k == "paper" ? o.paper_file : k == "state" ? o.state_file : o.link_path) = v;
+    } else if (start_state(k, o) && !has_value) {
     } else if (k == "cmc7" && has_value && !v.empty()) {
       o.cmc7 = v;
     } else if (k == "seed" && has_value) {
@@ -161,6 +170,7 @@ bool parse_args(int argc, char** argv, Options& o, std::string& err) {
       (k == "--mfd" ? o.mfd : o.ticket) = true;
     } else if (k == "--state" || k == "--paper" || k == "--link") {
       if (!value(k == "--state" ? o.state_file : k == "--paper" ? o.paper_file : o.link_path)) return false;
+    } else if (k.rfind("--", 0) == 0 && !inline_value && start_state(k.substr(2), o)) {
     } else if (k == "--cmc7") {
       if (!value(o.cmc7)) return false;
     } else if (k == "--fault") {
@@ -178,6 +188,7 @@ bool parse_args(int argc, char** argv, Options& o, std::string& err) {
 const char* usage_text() {
   return "usage: ecf-sim [--mfd] [--ticket] [--state FILE] [--paper FILE] [--link PATH]\n"
          "               [--cmc7 TEXT] [--fault SPEC]... [--seed N]\n"
+         "               [--z-today] [--intervention] [--movement]\n"
          "A simulated fiscal printer on a pseudo-terminal. Prints the terminal's path\n"
          "on one line and serves until SIGINT, SIGTERM or SIGHUP.\n"
          "  --mfd          printer with a detail-tape memory (MFD)\n"
@@ -190,7 +201,10 @@ const char* usage_text() {
          "  --fault SPEC   comma list of nak=P, drop=P, garble=P (probabilities),\n"
          "                 delay=MS, baud=N (N/10 bytes per second), ignore-rts,\n"
          "                 vanish-after=N (close the terminal after N frames)\n"
-         "  --seed N       seed of the fault generator (repeatable faulty runs)\n";
+         "  --seed N       seed of the fault generator (repeatable faulty runs)\n"
+         "  --z-today      start with a reduction Z already made today\n"
+         "  --intervention start in technical intervention\n"
+         "  --movement     start with documents already issued today\n";
 }
 
 }  // namespace sim
