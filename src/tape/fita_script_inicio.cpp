@@ -36,8 +36,12 @@ bool parametros() {
 
 // The printer must be of the kind the operator chose.
 bool tipo_de_impressora(bool bilhete) {
-  unsigned char tipo = 0;
-  const info::Reading l = info::receive_n_bytes(1, '#', static_cast<char>(kRegistroTipo), &tipo);
+  // The register's three bytes (the type first), as the full reading takes
+  // them, so the status after them is read as the status.
+  unsigned char resposta[sizeof info::info.tipo] = {};
+  const info::Reading l =
+      info::receive_n_bytes(sizeof resposta, '#', static_cast<char>(kRegistroTipo), resposta);
+  const unsigned char tipo = resposta[0];
   if (!l.complete()) {
     aviso("Erro na leitura do tipo de impressora\r\n" + info::describe(l));
     return false;
