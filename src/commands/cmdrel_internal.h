@@ -18,18 +18,31 @@ struct Recepcao {
   long gravados = 0;     // bytes written (the text without its ETX)
   bool arquivo_ok = true;
   std::string erro;      // why the file could not be created or written
+  bool excedida = false; // stopped at kMaiorLeitura bytes with no ETX in sight
 };
+
+// More than any printer sends for a reading (the largest, a fiscal memory
+// dump, is 512 KiB): a line that sends past it is not a printer's reading,
+// and the reception stops there instead of filling the disk.
+constexpr long kMaiorLeitura = 4L * 1024 * 1024;
 
 // Receives the reading into `arquivo` (created anew).  `progresso` draws
 // the number of bytes taken before the one in hand: for the first byte, the
 // last, and whenever the screen is due to be shown (ui::refresh_due), which
 // RecebeLeitura then does.  The whole reply is read even
 // when the file cannot be created, so the link stays in step with the
-// printer.  `fim` (may be 0) is appended to a file that was written.
+// printer, up to kMaiorLeitura bytes: there it stops (excedida) and the
+// file keeps what came.  `fim` (may be 0) is appended to a file that was
+// written.
+// `limite` is kMaiorLeitura but for tests.
 Recepcao RecebeLeitura(const char* arquivo, const std::function<void(long)>& progresso,
-                       int fim);
+                       int fim, long limite = kMaiorLeitura);
 
 // The operator is told that `arquivo` could not be saved, and why.
 void AvisaFalhaArquivo(const char* arquivo, const std::string& erro);
+
+// The operator is told that the reading in `arquivo` was cut at
+// kMaiorLeitura bytes and holds what came up to there.
+void AvisaLeituraExcedida(const char* arquivo);
 
 }  // namespace cmd::rel

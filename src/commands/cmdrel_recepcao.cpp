@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <string>
 
 #include "commands/cmdrel_internal.h"
 #include "link/serial.h"
@@ -28,7 +29,7 @@ bool link_abortado() { return comm::flgabort || comm::reads_aborted(); }
 }  // namespace
 
 Recepcao RecebeLeitura(const char* arquivo, const std::function<void(long)>& progresso,
-                       int fim) {
+                       int fim, long limite) {
   Recepcao r;
   const platform::LocalFile lf = platform::open_local_file(arquivo, platform::FileAccess::Replace);
   std::FILE* f = lf.f;
@@ -41,7 +42,9 @@ Recepcao RecebeLeitura(const char* arquivo, const std::function<void(long)>& pro
   // the next command.
   for (long n = 0;; ++n) {
     const auto b = static_cast<uint8_t>(comm::getdado(1000));
-    const bool ultimo = link_abortado() || b == ETX;
+    const bool fim_do_texto = link_abortado() || b == ETX;
+    if (!fim_do_texto && n >= limite) r.excedida = true;
+    const bool ultimo = fim_do_texto || r.excedida;
     if (!ultimo && r.arquivo_ok) {
       errno = 0;
       if (std::fputc(b, f) == EOF) {
@@ -72,6 +75,15 @@ Recepcao RecebeLeitura(const char* arquivo, const std::function<void(long)>& pro
     }
   }
   return r;
+}
+
+void AvisaLeituraExcedida(const char* arquivo) {
+  ui::savescr();
+  const std::string msg = "Leitura interrompida apos " + std::to_string(kMaiorLeitura) +
+                          " bytes\r\n      sem fim de texto; " + arquivo + "\r\n      guarda o que chegou";
+  ui::MsgBox(msg.c_str());
+  getch2();
+  ui::rstscr();
 }
 
 void AvisaFalhaArquivo(const char* arquivo, const std::string& erro) {

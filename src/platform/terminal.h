@@ -68,6 +68,7 @@ class Terminal : public Display, public Keyboard {
   int read_key(int timeout_ms) override;
   bool key_waiting() override;
   bool wait_key(int timeout_ms) override;
+  void watch() override;
 
   // The notice shown while the terminal is too small (ASCII, one line each).
   static std::string small_notice(int cols, int rows);

@@ -105,6 +105,17 @@ int Terminal::read_key(int timeout_ms) {
 
 bool Terminal::key_waiting() { return wait_key(0); }
 
+void Terminal::watch() {
+  if (!screen_) return;
+  // Keys already decoded do not stop the look, unlike wait_input: nobody is
+  // reading them while the printer sends.
+  pollfd fds[2] = {{opt_.in_fd, POLLIN, 0}, {opt_.signal_fd, POLLIN, 0}};
+  const nfds_t n = opt_.signal_fd >= 0 ? 2 : 1;
+  if (poll(fds, n, 0) <= 0) return;
+  if (n == 2 && fds[1].revents) handle_signals();
+  if (fds[0].revents && !read_input()) hang_up();
+}
+
 bool Terminal::wait_key(int timeout_ms) {
   if (!screen_) return false;
   return wait_input(timeout_ms, true);
