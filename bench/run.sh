@@ -5,7 +5,7 @@ set -eu
 src=$(cd "$(dirname "$0")/.." && pwd)
 build=${1:-$src/build-bench}
 cmake -S "$src" -B "$build" -DECF_BENCH=ON -DECF_TESTS=OFF -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-cmake --build "$build" --target ecf-console bench_terminal bench_link bench_dump -j"$(nproc)" >/dev/null
+cmake --build "$build" --target ecf-console bench_terminal bench_link bench_dump bench_rec_info bench_mfd_reading -j"$(nproc)" >/dev/null
 echo "== bytes written and CPU, on a pty of the benchmark's own (TERM=xterm-256color)"
 "$build/bench/bench_terminal" xterm-256color
 echo
@@ -23,3 +23,9 @@ echo "== the printer link: receive throughput and CPU in the wait windows"
 echo
 echo "== the 512 KiB fiscal-memory dump: the link against cat"
 "$build/bench/bench_dump" 31
+echo
+echo "== the full reading of the registers at 9600 baud: the console against the line time"
+"$build/bench/bench_rec_info" 3
+echo
+echo "== the MFD reading at 9600 baud: the console against the line time and a bare client"
+"$build/bench/bench_mfd_reading" 3

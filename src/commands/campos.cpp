@@ -244,6 +244,10 @@ Consumidor JanelaConsumidor(const char* rotulo, int x_documento) {
   Rotulo(3, 3, rotulo);
   Rotulo(3, 5, "Nome:");
   Rotulo(3, 7, "Endereco:");
+  Branco(x_documento, 3, 29);
+  Branco(8, 5, 30);
+  Branco(12, 7, 40);
+  Branco(12, 8, 40);
   Consumidor c;
   c.documento = CampoAberto(x_documento, 3, 29);
   c.nome = CampoAberto(8, 5, 30);

@@ -18,6 +18,8 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -115,6 +117,41 @@ VistaMensagem VisaoMensagem(std::string_view texto, int largura, int altura);
 // Escape.  Returns the letter, or 0 for Escape (abandon).
 char TeclaEscolha(const char* letras);
 
+// --- The fixed-width text field of the cheque and restaurant forms --------
+
+// EditLine: a fixed text field of tam characters at (coluna, linha).  The
+// text is exactly tam characters (Enter pads with spaces; the tam-th key
+// ends it).  No text on Escape: every caller abandons its command then, so
+// a text that was never typed is never copied into a payload.
+std::optional<std::string> EditLine(int coluna, int linha, int tam);
+
+// The decimal value of a field's text by the standard conversion: leading
+// blanks skipped, an optional sign, digits up to the first other character.
+// ValorDecimal keeps the whole value (saturated far beyond any field's
+// width) so that a caller can refuse what does not fit; atoi cuts it to 16
+// bits as the forms store it.
+long ValorDecimal(std::string_view s);
+int16_t atoi(std::string_view s);
+
+// A command that takes its reply itself and did not succeed: the reason
+// (a NAK, no answer, an abort, the status or the return code) in a message
+// box, closed by a key.
+void AvisoFalha(const std::string& motivo);
+
+// --- One-byte values ------------------------------------------------------
+//
+// Spacings, the cheque insertion time and the cheque positions travel as a
+// single raw byte.  A value the byte cannot hold (negative, above 255) is
+// refused at its field with a message and asked again, never sent modulo
+// 256.
+
+// The refusal: a message box that waits for a key, then the caller's window
+// is drawn again by the caller.
+void RecusaByte(long valor);
+
+// Amount field of n digits with no decimals at (x, y) whose value must fit
+// in a byte.  False on Escape (abandon).  The caller draws the blank.
+bool CampoByte(int n, int x, int y, uint8_t& b);
 // --- Fields that only their widths tell apart ------------------------------
 //
 // Where texts of varying length follow one another in a payload, the

@@ -1,8 +1,61 @@
-// The passenger ticket's opening.
+// The passenger ticket's opening (command 37): the trip in one screen and,
+// on request, the passenger's identity.
+#include <string>
+
+#include "commands/campos.h"
 #include "commands/cmdcfis.h"
+#include "link/frame.h"
+#include "platform/cp850.h"
+#include "ui/console.h"
+#include "ui/newmenu.h"
 
 namespace cmd {
 
-void Bilhete() {}
+void Bilhete() {
+  ui::CreateWindow(10, 3, 70, 21);
+  ui::gotoxy(1, 1);
+  ui::cputs(
+      " EMITE CANHOTO: \r\n IMP. VALOR PAGO: \r\n ENFATIZA: \r\n DE:\r\n PARA:\r\n LINHA:\r\n"
+      " PREFIXO:\r\n AGENTE:\r\n AGÊNCIA:\r\n EMBARQUE:\r\n POLTRONA:\r\n PLATAFORMA:\r\n"
+      " TIPO:\r\n UF DESTINO:\r\n\r\n"_cp);
+  for (int linha = 1; linha <= 3; ++linha) Branco(20, linha, 1);
+  for (int linha = 4; linha <= 9; ++linha) Branco(20, linha, 40);
+  Branco(20, 10, 0);
+  ui::cputs("  /  /     :  :  ");
+  Branco(20, 11, 2);
+  Branco(20, 12, 3);
+  Branco(20, 13, 1);
+  Branco(20, 14, 2);
+
+  std::string Protocolo{kESC, '%'};
+  // The stub, the amount paid and the emphasis: 0 or 1 each.
+  for (int linha = 1; linha <= 3; ++linha)
+    if (!CampoLimitado(1, 1, 20, linha, Protocolo)) return;
+  // From, to, line, prefix, agent and agency.
+  for (int linha = 4; linha <= 9; ++linha)
+    if (!CampoTexto(20, linha, 40, Protocolo)) return;
+  // Boarding day, month, year, hour, minute and second, into the template.
+  for (int coluna : {20, 23, 26, 29, 32, 35})
+    if (!CampoLimitado(99, 2, coluna, 10, Protocolo)) return;
+  if (!CampoValor(2, 0, 20, 11, Protocolo)) return;  // seat
+  if (!CampoValor(3, 0, 20, 12, Protocolo)) return;  // platform
+  if (!CampoValor(1, 0, 20, 13, Protocolo)) return;  // ticket type
+  const std::string uf = CampoAberto(20, 14, 2);
+
+  static const char* const opcoes[] = {"[ 0 ] - NAO", "[ 1 ] - SIM"};
+  const signed char r =
+      ui::MenuItens(5, 5, 60, 10, 15, 3, "Informa Dados do Consumidor?", 2, opcoes, nullptr, 0);
+  Consumidor c;
+  if (r != 0) c = JanelaConsumidor("RG do Consumidor:", 20);
+  // The state and the passenger's data are found by their places: a state
+  // typed as one letter must not move the document into it.
+  AnexaDelimitados(Protocolo, {{uf, 2},
+                               {c.documento, 29},
+                               {c.nome, 30},
+                               {c.endereco1, 40},
+                               {c.endereco2, 40}});
+  comm::Transmite(Protocolo.data(), 0, 0);
+  comm::Status(1000);
+}
 
 }  // namespace cmd

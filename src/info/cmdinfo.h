@@ -7,8 +7,9 @@ namespace info {
 // The full reading into info, fp, rcb and dep (40 commands, a progress
 // window), then the information screens; returns their last key.  A step
 // that fails (NAK, no acknowledgement, abort, a return code) stops the
-// reading: the step and the reason are shown, info_completa stays false,
-// nothing of the image is shown, and ESC (27) is returned.
+// reading: the step and the reason are shown, the image is put back as
+// the reading found it (info_completa included), no screen of it is
+// shown, and ESC (27) is returned.
 int Rec_info();
 
 // The information menu (demonstration menu entry 5); returns the last

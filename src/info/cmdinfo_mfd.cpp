@@ -1,11 +1,66 @@
 // The MFD reading: 43 reads into infoMFD, then its pages.
 #include "info/cmdinfo_mfd.h"
 
+#include <algorithm>
+#include <cstring>
+#include <string>
+
+#include "info/cmdinfo_leitura.h"
 #include "info/cmdinfo_mfd_passos.h"
+#include "info/cmdinfo_receive.h"
+#include "link/frame.h"
+#include "ui/console.h"
+#include "ui/newmenu.h"
 
 namespace info {
 
 InfoMFD infoMFD{};
 bool infoMFD_completa = false;
+
+namespace {
+
+// Each message fills the window's line, so that a shorter one leaves
+// nothing of a longer one before it.
+void progresso(const char* msg) {
+  const ui::Rect& w = ui::console().win;
+  const size_t largura = static_cast<size_t>(w.right - w.left + 1);
+  std::string linha(msg);
+  linha.resize(largura, ' ');
+  ui::gotoxy(1, 1);
+  ui::cputs(linha);
+  ui::gotoxy(1, 1);
+}
+
+}  // namespace
+
+int Rec_info_MFD() {
+  ui::CreateWindow(20, 10, 60, 13);
+  // The reading lands in a copy: one that stops leaves the last complete
+  // image as it was.
+  InfoMFD lido{};
+  auto* base = reinterpret_cast<uint8_t*>(&lido);
+
+  const PassoMFD& primeiro = kPassosMFD[0];
+  progresso(primeiro.mensagem);
+  char Protocolo[3] = {0x1B, static_cast<char>(primeiro.cmd2), 0};
+  comm::Transmite(Protocolo, 1, 2);
+  // The status read answers with the status alone: it is the data.
+  const comm::StatusReply st = comm::take_status(1000);
+  if (!st.acknowledged() || (st.has_code && st.code != 0))
+    return interrompida(primeiro.mensagem, comm::describe(st));
+  lido.status[0] = st.st1;
+  lido.status[1] = st.st2;
+
+  for (size_t i = 1; i < std::size(kPassosMFD); ++i) {
+    const PassoMFD& p = kPassosMFD[i];
+    progresso(p.mensagem);
+    const Reading r = receive_n_bytes(p.n, static_cast<char>(p.cmd1), static_cast<char>(p.cmd2),
+                                      base + p.destino);
+    if (!r.complete()) return interrompida(p.mensagem, describe(r));
+  }
+  infoMFD = lido;
+  infoMFD_completa = true;
+  return show_info_MFD();
+}
 
 }  // namespace info

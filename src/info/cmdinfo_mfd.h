@@ -130,8 +130,9 @@ static_assert(sizeof(InfoMFD) == 3064);
 // The last complete MFD reading; zero at start.
 extern InfoMFD infoMFD;
 // Whether infoMFD holds a reading that ran to its end.  A reading that
-// stopped (the printer refused or went silent, the operator gave up) leaves
-// it false, and the pages are not shown.
+// stops (the printer refused or went silent, the operator gave up, a return
+// code) shows the step and the reason instead of the pages, and leaves
+// infoMFD with the last complete reading, or zero.
 extern bool infoMFD_completa;
 
 // The reading of the 43 steps, then show_info_MFD; returns its last key

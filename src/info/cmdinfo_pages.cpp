@@ -72,6 +72,24 @@ void valor_em(int col, int row) {
   gotoxy(col, row);
 }
 
+void numeros(int primeiro, int ultimo, int row) {
+  for (int n = primeiro; n <= ultimo; ++n) {
+    gotoxy(1, row + n - primeiro);
+    cprintf("%d", n);
+  }
+}
+
+void dado_em(int col, int row, const uint8_t* p, unsigned char tipo, int tam) {
+  valor_em(col, row);
+  impr_dado(p, tipo, tam);
+}
+
+void data_hora_em(int col, int row, const uint8_t* p) {
+  valor_em(col, row);
+  impr_dado(p, kData, 3);
+  impr_dado(p + 3, kHora, 3);
+}
+
 void tela_status(const uint8_t status[2], bool mfd) {
   texto_em(1, 1, "Informacoes do estado geral da impressora tela 1");
   texto_em(1, 2, "STATUS 1");

@@ -111,9 +111,9 @@ extern formapgto fp;
 extern receb rcb[50];
 extern departamento dep[20];
 // Whether the image holds a reading that ran to its end.  A reading that
-// stopped (the printer refused, no acknowledgement, the operator gave up,
-// a return code) leaves it false: the screens are not shown and callers
-// that test fields of `info` must not trust them.
+// stops (the printer refused, no acknowledgement, the operator gave up, a
+// return code) puts back the image it found, this flag included, and the
+// screens are not shown.
 extern bool info_completa;
 
 // Back to zero, as at start (for tests).

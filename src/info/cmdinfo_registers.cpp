@@ -6,7 +6,9 @@
 
 #include "info/cmdinfo.h"
 #include "info/cmdinfo_receive.h"
+#include "info/cmdinfo_leitura.h"
 #include "info/cmdinfo_records.h"
+#include "info/cmdinfo_screens.h"
 #include "link/frame.h"
 #include "link/serial.h"
 #include "ui/console.h"
@@ -78,7 +80,8 @@ const Passo* passos(size_t& count) {
 // Each message overwrites the previous one on the same line.
 void progresso(const char* msg) { ui::cprintf("%-35s\r", msg); }
 
-// Where the reading stopped and why, until a key; returns ESC.
+}  // namespace
+
 int interrompida(const char* msg, const std::string& why) {
   ui::CreateWindow(10, 10, 70, 16);
   ui::cputs("Leitura interrompida no passo:\r\n");
@@ -92,14 +95,39 @@ int interrompida(const char* msg, const std::string& why) {
   return 27;
 }
 
-// The information screens of the image; until they are part of this
-// build the reading returns to the menu.
-int show_info_or_return() { return 27; }
+namespace {
+
+// The image as it was before a reading, put back when the reading stops:
+// a stopped reading leaves the last complete one (or the zeros of the
+// start) and never a mix of the two.
+struct Anterior {
+  Info info_;
+  formapgto fp_;
+  receb rcb_[50];
+  departamento dep_[20];
+  bool completa;
+  Anterior() : info_(info), fp_(fp), completa(info_completa) {
+    std::memcpy(rcb_, rcb, sizeof rcb);
+    std::memcpy(dep_, dep, sizeof dep);
+  }
+  void repoe() const {
+    info = info_;
+    fp = fp_;
+    std::memcpy(rcb, rcb_, sizeof rcb);
+    std::memcpy(dep, dep_, sizeof dep);
+    info_completa = completa;
+  }
+};
+
+int para(const Anterior& antes, const char* msg, const std::string& why) {
+  antes.repoe();
+  return interrompida(msg, why);
+}
 
 }  // namespace
 
 int Rec_info() {
-  info_completa = false;
+  const Anterior antes;
   ui::CreateWindow(20, 10, 60, 13);
 
   const char* const primeiro = "1 - Recebendo Status";
@@ -108,8 +136,7 @@ int Rec_info() {
   comm::Transmite(Protocolo, 1, 2);
   // The status read answers with the status alone: it is the data.
   const comm::StatusReply st = comm::take_status(1000);
-  if (!st.acknowledged() || (st.has_code && st.code != 0))
-    return interrompida(primeiro, comm::describe(st));
+  if (!st.acknowledged() || (st.has_code && st.code != 0)) return para(antes, primeiro, comm::describe(st));
   info.status[0] = st.st1;
   info.status[1] = st.st2;
 
@@ -118,10 +145,10 @@ int Rec_info() {
   for (size_t i = 0; i < count; ++i) {
     progresso(k[i].msg);
     const Reading r = receive_n_bytes(k[i].n, k[i].cmd1, k[i].cmd2, k[i].into);
-    if (!r.complete()) return interrompida(k[i].msg, describe(r));
+    if (!r.complete()) return para(antes, k[i].msg, describe(r));
   }
   info_completa = true;
-  return show_info_or_return();
+  return show_info();
 }
 
 }  // namespace info

@@ -3,6 +3,7 @@
 // loop with its PAGE UP / PAGE DOWN / ESC keys.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 namespace info {
@@ -45,6 +46,24 @@ void abre_pagina(int ultima_linha = 24);
 void texto_em(int col, int row, const char* s);
 // Moves to a window position in yellow, where a value goes.
 void valor_em(int col, int row);
+
+// A template line at its window position.
+struct Linha {
+  int col, row;
+  const char* texto;
+};
+template <size_t N>
+void modelo(const Linha (&linhas)[N]) {
+  for (const Linha& l : linhas) texto_em(l.col, l.row, l.texto);
+}
+// The numbers primeiro..ultimo, one a line from `row`, at column 1.
+void numeros(int primeiro, int ultimo, int row);
+// A field in yellow at a window position; a date and time of six bytes.
+void dado_em(int col, int row, const uint8_t* p, unsigned char tipo, int tam);
+void data_hora_em(int col, int row, const uint8_t* p);
+
+// The pages of the older image (info, fp, rcb, dep); returns the last key.
+int show_info();
 
 // Pages 0..ultima: desenha(n) draws page n; keys come through getch2.
 // PAGE DOWN past the last and PAGE UP before the first redraw the same

@@ -17,35 +17,6 @@ namespace {
 constexpr int kUltimaPagina = 8;
 constexpr int kMaxAliquotas = 16;
 
-struct Linha {
-  int col, row;
-  const char* texto;
-};
-
-template <size_t N>
-void modelo(const Linha (&linhas)[N]) {
-  for (const Linha& l : linhas) texto_em(l.col, l.row, l.texto);
-}
-
-// Numbers from `primeiro` on, one a line from `row`.
-void numeros(int primeiro, int ultimo, int row) {
-  for (int n = primeiro; n <= ultimo; ++n) {
-    gotoxy(1, row + n - primeiro);
-    cprintf("%d", n);
-  }
-}
-
-void dado_em(int col, int row, const uint8_t* p, unsigned char tipo, int tam) {
-  valor_em(col, row);
-  impr_dado(p, tipo, tam);
-}
-
-void data_hora_em(int col, int row, const uint8_t* p) {
-  valor_em(col, row);
-  impr_dado(p, kData, 3);
-  impr_dado(p + 3, kHora, 3);
-}
-
 constexpr Linha kGeral[] = {
     {1, 1, "Numero de Serie:............"},  {1, 2, "Numero de Serie da MFD:....."},
     {1, 3, "Versao do Firmware:........."},  {1, 4, "Tipo da Impressora:........."},

@@ -51,7 +51,10 @@ size_t Link::wait_room(const std::atomic<bool>& stop) {
   // this wait when it sees it, and Link::wait_data does so under the lock
   // before the main thread blocks, so a ring with room never keeps the
   // reader asleep past the moment the main thread has drained it.
-  room_cv.wait(lk, [&] { return stop.load() || pending_locked() < kRingCapacity; });
+  // A ring with some room is read into at once (it must fill up for RTS to
+  // drop); a full one waits until kReaderWakeRoom is free.
+  if (pending_locked() >= kRingCapacity)
+    room_cv.wait(lk, [&] { return stop.load() || kRingCapacity - pending_locked() >= kReaderWakeRoom; });
   s.reader_waiting = false;
   if (stop) return 0;
   return kRingCapacity - pending_locked();
@@ -101,7 +104,7 @@ void Link::settle_flow_locked() {
     s.rts = true;
     device->set_rts(true);
   }
-  if (s.reader_waiting && pending_locked() < kRingCapacity) room_cv.notify_all();
+  if (s.reader_waiting && kRingCapacity - pending_locked() >= kReaderWakeRoom) room_cv.notify_all();
 }
 
 bool Link::wait_data(unsigned ms) {

@@ -34,6 +34,13 @@ constexpr unsigned kRtsOnBelow = 39940;
 // empty one: at most 39999 bytes wait unread.
 constexpr unsigned kRingCapacity = kRingSize - 1;
 constexpr unsigned kBatch = 1024;
+// A reader asleep on a full ring is woken once this much room is free, not
+// at the first byte taken: it then reads a useful amount at a time, and the
+// main thread takes its bytes without a lock or a wake-up per byte.  The
+// kernel holds well more than this below the ring (the tty's own buffers),
+// so the bytes that come while RTS is already up again are not lost.
+constexpr unsigned kReaderWakeRoom = 4096;
+static_assert(kReaderWakeRoom < kRtsOffAbove && kReaderWakeRoom <= kRingCapacity);
 
 struct RxChunk {
   std::chrono::system_clock::time_point at;
@@ -133,7 +140,7 @@ class Link final : public platform::SerialSink {
   // the main thread drained never waits with RTS low or the reader asleep.
   bool wait_data(unsigned ms);
   // Raises RTS when few enough bytes are unread and wakes a reader that
-  // sleeps on a full ring that has room again; mu held.
+  // sleeps on a full ring once kReaderWakeRoom is free; mu held.
   void settle_flow_locked();
 
   std::unique_ptr<platform::SerialDevice> device;

@@ -19,27 +19,31 @@ namespace comm {
 namespace {
 
 // Takes the next byte if one is waiting.  The common case touches only the
-// ring positions (see LinkState); the lock is taken when RTS must rise or a
-// reader blocked on a full ring must be woken.
+// ring positions (see LinkState); the lock is taken only when RTS is to rise
+// or a reader asleep on a full ring has kReaderWakeRoom to read into, not
+// for every byte taken while either waits.
 bool take(Link& L, uint8_t& b) {
   const uint16_t ret = L.s.ptr_ret.v.load(std::memory_order_relaxed);  // this side's own
   const uint16_t ins = L.s.ptr_ins.v.load(std::memory_order_acquire);
   if (ret == ins) return false;
-  const bool was_full = Link::pending_between(ins, ret) >= kRingCapacity;
   b = L.s.bufin[ret];
   const uint16_t next = static_cast<uint16_t>(ret + 1 == kRingSize ? 0 : ret + 1);
   L.s.ptr_ret.v.store(next, std::memory_order_release);
+  const unsigned room = kRingCapacity - Link::pending_between(ins, next);
   // A look at the flags without ordering against the store above: the
   // reader may drop RTS, or go to sleep on a full ring, just as this byte
   // is taken and so be missed here.  Link::wait_data settles both under the
   // lock before the main thread ever blocks, so neither can outlast the
   // drained ring.
-  if (!L.s.rts.v.load(std::memory_order_relaxed) ||
-      L.s.reader_waiting.v.load(std::memory_order_relaxed)) {
+  const bool raise_rts = !L.s.rts.v.load(std::memory_order_relaxed) && room > kRingCapacity - kRtsOnBelow;
+  const bool wake = room >= kReaderWakeRoom && L.s.reader_waiting.v.load(std::memory_order_relaxed);
+  if (raise_rts || wake) {
     std::lock_guard<std::mutex> g(L.mu);
     L.settle_flow_locked();
   }
-  if (was_full) L.device->room_freed();
+  // Each byte taken frees one position, so this is the moment the room
+  // reaches the amount a woken reader would read into.
+  if (room == kReaderWakeRoom) L.device->room_freed();
   // `tracing` is written by this thread only (with the trace file), so it
   // is read here without the lock: the per-byte path stays a few loads.
   if (L.s.tracing) trace::drain();

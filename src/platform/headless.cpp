@@ -1,5 +1,9 @@
 #include "platform/headless.h"
 
+#include <poll.h>
+
+#include <cerrno>
+
 #include "platform/keys.h"
 
 namespace platform {
@@ -23,6 +27,23 @@ bool ScriptedKeyboard::wait_key(int timeout_ms) {
   }
   clock_.sleep_ms(static_cast<unsigned>(at - now));
   return true;
+}
+
+Keyboard::Woken ScriptedKeyboard::wait_key_or_writable(int fd, int timeout_ms) {
+  if (key_waiting()) return Woken::key;
+  if (fd < 0) return wait_key(timeout_ms) ? Woken::key : Woken::time;
+  int wait = timeout_ms;
+  if (!keys_.empty()) {
+    const uint64_t until = keys_.front().at - clock_.now_ms();
+    if (wait < 0 || until < static_cast<uint64_t>(wait)) wait = static_cast<int>(until);
+  }
+  pollfd p{fd, POLLOUT, 0};
+  int r;
+  do {
+    r = poll(&p, 1, wait);
+  } while (r < 0 && errno == EINTR);
+  if (key_waiting()) return Woken::key;
+  return r > 0 ? Woken::writable : Woken::time;
 }
 
 int ScriptedKeyboard::read_key(int timeout_ms) {

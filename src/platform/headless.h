@@ -57,6 +57,8 @@ class ScriptedKeyboard : public Keyboard {
   int read_key(int timeout_ms) override;
   bool key_waiting() override;
   bool wait_key(int timeout_ms) override;
+  // Watches the descriptor (real time) until the next scripted key is due.
+  Woken wait_key_or_writable(int fd, int timeout_ms) override;
 
  private:
   struct Key {

@@ -1,5 +1,8 @@
 #include "platform/platform.h"
 
+#include <poll.h>
+
+#include <cerrno>
 #include <cstdlib>
 
 #include "platform/signals.h"
@@ -12,6 +15,18 @@ std::vector<std::function<void()>> g_exit_handlers;
 bool g_exit_throws = false;
 uint64_t g_last_watch_ms = 0;
 }  // namespace
+
+Keyboard::Woken Keyboard::wait_key_or_writable(int fd, int timeout_ms) {
+  if (key_waiting()) return Woken::key;
+  if (fd < 0) return wait_key(timeout_ms) ? Woken::key : Woken::time;
+  pollfd p{fd, POLLOUT, 0};
+  int r;
+  do {
+    r = poll(&p, 1, timeout_ms);
+  } while (r < 0 && errno == EINTR);
+  if (key_waiting()) return Woken::key;
+  return r > 0 ? Woken::writable : Woken::time;
+}
 
 Platform& current() { return g_platform; }
 void install(const Platform& p) { g_platform = p; }

@@ -64,6 +64,15 @@ class Keyboard {
   // watch: a termination signal or the end of the terminal ends the
   // program here, as it would there.  For the loops that read no key.
   virtual void watch() {}
+
+  // What ended wait_key_or_writable.
+  enum class Woken { key, writable, time };
+  // Blocks until a key is waiting, the descriptor `fd` can take bytes, or
+  // timeout_ms pass.  Only src/platform calls it, with a descriptor of its
+  // own (a serial device's, see SerialDevice::wait_writable).  The default,
+  // for keyboards that cannot watch a descriptor beside their keys, watches
+  // the descriptor alone and looks for a key when it wakes.
+  virtual Woken wait_key_or_writable(int fd, int timeout_ms);
 };
 
 // Time.  Waits block; nothing polls.

@@ -6,6 +6,7 @@
 //   close()                  discards pending output, restores the settings
 //                            found at open, closes; never waits on the kernel
 //   write(data, n, ms)       takes what the device accepts within `ms`
+//   wait_writable(keys, ms)  the transmit wait: writable, a key, or the time
 //   set_rts / set_dtr        the modem lines (TIOCMBIS/TIOCMBIC on a tty)
 //
 // Threading: the device delivers what it receives to a SerialSink from its
@@ -25,14 +26,17 @@
 #include <string>
 #include <vector>
 
+#include "platform/platform.h"
+
 namespace platform {
 
 // Where received bytes go: the link's receive ring.
 class SerialSink {
  public:
   virtual ~SerialSink() = default;
-  // Reader thread: blocks until the ring has room, then returns how many
-  // bytes it can take; returns 0 once `stop` is set (after wake_reader).
+  // Reader thread: returns how many bytes the ring can take; on a full ring
+  // it first blocks until a useful amount of room is free.  Returns 0 once
+  // `stop` is set (after wake_reader).
   // Reading no more than this keeps unread bytes in the kernel, never
   // overwritten in the ring.
   virtual size_t wait_room(const std::atomic<bool>& stop) = 0;
@@ -74,12 +78,19 @@ class SerialDevice {
   // Returns the number of bytes taken (> 0), 0 when the device took none
   // within timeout_ms, or kGone.
   virtual int write(const uint8_t* data, size_t n, unsigned timeout_ms) = 0;
+  // The transmit wait: blocks until the device can take bytes, a key is
+  // waiting on `keys`, or timeout_ms pass, without spending the time in
+  // attempts.  A device that is not open says so at once (TxWoken::gone).
+  enum class TxWoken { writable, key, time, gone };
+  virtual TxWoken wait_writable(Keyboard& keys, unsigned timeout_ms) = 0;
   // On a pty these fail with ENOTTY; the caller keeps the logical state.
   virtual void set_rts(bool on) = 0;
   virtual void set_dtr(bool on) = 0;
-  // Called by the link on the main thread, with no lock held, when a ring
-  // that was full has room again.  The POSIX reader is woken through the
-  // sink instead; the fake uses this to hand over what it held back.
+  // Called by the link on the main thread, with no lock held, when the
+  // ring's free room reaches the amount at which a reader asleep on a full
+  // ring is woken (a few KiB, not one byte).  The POSIX reader is woken
+  // through the sink instead; the fake uses this to hand over what it held
+  // back, as the kernel would.
   virtual void room_freed() {}
 };
 

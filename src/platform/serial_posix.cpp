@@ -84,6 +84,7 @@ class PosixSerial final : public SerialDevice {
   void close() override;
   bool is_open() const override { return open_.load(); }
   int write(const uint8_t* data, size_t n, unsigned timeout_ms) override;
+  TxWoken wait_writable(Keyboard& keys, unsigned timeout_ms) override;
   void set_rts(bool on) override { modem(TIOCM_RTS, on); }
   void set_dtr(bool on) override { modem(TIOCM_DTR, on); }
 
@@ -211,6 +212,30 @@ int PosixSerial::write(const uint8_t* data, size_t n, unsigned timeout_ms) {
   if (w > 0) return static_cast<int>(w);
   if (w < 0 && (errno == EAGAIN || errno == EINTR)) return 0;
   return kGone;
+}
+
+SerialDevice::TxWoken PosixSerial::wait_writable(Keyboard& keys, unsigned timeout_ms) {
+  // The keyboard's wait may end the program (a termination signal), whose
+  // exit handlers close this port: fd_mu_ cannot be held across it.  A
+  // duplicate keeps the descriptor valid meanwhile even if the reader
+  // closes the original because the device vanished (the duplicate then
+  // reports the hang-up, and the write that follows says the device is
+  // gone).
+  int fd;
+  {
+    std::lock_guard<std::mutex> g(fd_mu_);
+    if (fd_ < 0) return TxWoken::gone;
+    fd = fcntl(fd_, F_DUPFD_CLOEXEC, 0);
+  }
+  if (fd < 0) return keys.wait_key(static_cast<int>(timeout_ms)) ? TxWoken::key : TxWoken::time;
+  const Keyboard::Woken w = keys.wait_key_or_writable(fd, static_cast<int>(timeout_ms));
+  ::close(fd);
+  switch (w) {
+    case Keyboard::Woken::key: return TxWoken::key;
+    case Keyboard::Woken::writable: return TxWoken::writable;
+    case Keyboard::Woken::time: break;
+  }
+  return TxWoken::time;
 }
 
 // The device went away (a USB adapter pulled, the far end of a pty

@@ -69,6 +69,7 @@ class Terminal : public Display, public Keyboard {
   bool key_waiting() override;
   bool wait_key(int timeout_ms) override;
   void watch() override;
+  Woken wait_key_or_writable(int fd, int timeout_ms) override;
 
   // The notice shown while the terminal is too small (ASCII, one line each).
   static std::string small_notice(int cols, int rows);
@@ -95,8 +96,9 @@ class Terminal : public Display, public Keyboard {
   void on_resize();
   // terminal_input.cpp
   // Waits for a key (for_key), or for the terminal to be large enough again
-  // (!for_key, keys ignored).  True when a key is queued.
-  bool wait_input(int timeout_ms, bool for_key);
+  // (!for_key, keys ignored).  True when a key is queued.  With out_fd >= 0
+  // the wait also ends when out_fd can be written, and *out_ready says so.
+  bool wait_input(int timeout_ms, bool for_key, int out_fd = -1, bool* out_ready = nullptr);
   void handle_signals();
   bool read_input();  // false: the terminal is gone
   void decode_buffered(bool keep);

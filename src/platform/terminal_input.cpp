@@ -70,7 +70,7 @@ void Terminal::decode_buffered(bool keep) {
   if (word > 0 && keep) keys_.push_back(word);
 }
 
-bool Terminal::wait_input(int timeout_ms, bool for_key) {
+bool Terminal::wait_input(int timeout_ms, bool for_key, int out_fd, bool* out_ready) {
   const auto deadline = Steady::now() + std::chrono::milliseconds(timeout_ms < 0 ? 0 : timeout_ms);
   for (;;) {
     if (for_key && !keys_.empty()) return true;
@@ -80,15 +80,22 @@ bool Terminal::wait_input(int timeout_ms, bool for_key) {
       continue;
     }
     const int wait = timeout_ms < 0 ? -1 : ms_left(deadline);
-    pollfd fds[2] = {{opt_.in_fd, POLLIN, 0}, {opt_.signal_fd, POLLIN, 0}};
-    const nfds_t n = opt_.signal_fd >= 0 ? 2 : 1;
+    pollfd fds[3] = {{opt_.in_fd, POLLIN, 0}, {opt_.signal_fd, POLLIN, 0}, {out_fd, POLLOUT, 0}};
+    nfds_t n = 1;
+    const nfds_t sig = opt_.signal_fd >= 0 ? n++ : 0;
+    const nfds_t out = out_fd >= 0 ? n++ : 0;
+    if (out && out != 2) fds[out] = fds[2];
     const int r = poll(fds, n, wait);
     if (r < 0) {
       if (errno == EINTR) continue;
       return false;
     }
-    if (n == 2 && fds[1].revents) handle_signals();
+    if (sig && fds[sig].revents) handle_signals();
     if (fds[0].revents && !read_input()) hang_up();
+    if (out && fds[out].revents) {
+      *out_ready = true;
+      return for_key && !keys_.empty();
+    }
     // Without a resize signal (none installed, or lost) the size is still
     // looked at whenever the wait wakes while the screen is too small.
     if (too_small_ && check_size()) on_resize();
@@ -114,6 +121,13 @@ void Terminal::watch() {
   if (poll(fds, n, 0) <= 0) return;
   if (n == 2 && fds[1].revents) handle_signals();
   if (fds[0].revents && !read_input()) hang_up();
+}
+
+Keyboard::Woken Terminal::wait_key_or_writable(int fd, int timeout_ms) {
+  if (!screen_) return Keyboard::wait_key_or_writable(fd, timeout_ms);
+  bool ready = false;
+  if (wait_input(timeout_ms, true, fd, &ready)) return Woken::key;
+  return ready ? Woken::writable : Woken::time;
 }
 
 bool Terminal::wait_key(int timeout_ms) {

@@ -1,8 +1,11 @@
 // The demonstration menu: the hub from which every command menu is reached.
 #include "commands/cmdcfis.h"
+#include "commands/cheque.h"
 #include "commands/cmdgav.h"
+#include "commands/cmdini.h"
 #include "commands/cmdopns.h"
 #include "commands/cmdrel.h"
+#include "info/cmdinfo.h"
 #include "link/menu_table.h"
 #include "platform/cp850.h"
 #include "shell/factory.h"
@@ -11,7 +14,7 @@
 namespace shell {
 
 void MenuDemo() {
-  // 0, 5, 7, 9 and A open menus that are not part of this build yet; 8
+  // 9 and A open menus that are not part of this build yet; 8
   // and the letters D to F have no action.  B and C are not listed.
   comm::run_menu({.ci = 6,
                   .li = 2,
@@ -20,14 +23,14 @@ void MenuDemo() {
                   .title = "Demonstracao",
                   .entries =
                       {
-                          {"[ 0 ] - Comandos de Inicializacao", {}},
+                          {"[ 0 ] - Comandos de Inicializacao", cmd::Menu5},
                           {"[ 1 ] - Comandos do Cupom Fiscal", [] { cmd::Menu2(0); }},
                           {"[ 2 ] - Comandos do Bilhete de Passagem", [] { cmd::Menu2(1); }},
                           {"[ 3 ] - Comandos dos Relatorios Fiscais", cmd::Menu4},
                           {"[ 4 ] - Comando das Operacoes Nao Sujeitas ao ICMS", cmd::Menu4b},
-                          {"[ 5 ] - Comandos das Informacoes da Impressora", {}},
+                          {"[ 5 ] - Comandos das Informacoes da Impressora", [] { info::Menu6(); }},
                           {"[ 6 ] - Comandos da Gaveta e Autenticacao", cmd::Menu7},
-                          {"[ 7 ] - Impressão de Cheque"_cp, {}},
+                          {"[ 7 ] - Impressão de Cheque"_cp, cmd::Cheques},
                           {"[ 8 ] - Numero de serie", {}},
                           {"[ 9 ] - Restaurante", {}},
                           {"[ A ] - FitA Detalhe", {}},

@@ -150,6 +150,7 @@ Bytes Printer::handle(const Bytes& p) {
 }
 
 Outcome Printer::run(uint8_t cmd, std::string_view a) {
+  if (Outcome o; run_documents(cmd, a, o)) return o;
   switch (cmd) {
     case 0: return open_coupon(a, false);
     case 5: return reduction_z(a);
@@ -187,6 +188,7 @@ Outcome Printer::run(uint8_t cmd, std::string_view a) {
     }
     case 37: return open_coupon(a, true);
     case 56: return sell(a, 56);
+    case 57: case 94: return cheque_print(cmd, a);
     case 62:
       if (!a.empty() && a[0] == '7') return read_last_z_short();
       return item_extras(a);
@@ -197,6 +199,7 @@ Outcome Printer::run(uint8_t cmd, std::string_view a) {
     case 71: return program_form(a);
     case 72: return pay_by_code(a);
     case 73: return program_forms(a);
+    case 76: return cmc7_read();
     case 80: return restaurant(a);
     case 83: return open_mgmt_report(a);
     case 85: return extra_coupon();
@@ -211,6 +214,7 @@ Outcome Printer::run(uint8_t cmd, std::string_view a) {
     case 106: return totalize();
     case 114: return cancel_item_adjust(a);
     case 119: return print_header();
+    case 120: return endorsement(a);
     case 126: return read_integrity(false);
     default: return program(cmd, a);
   }

@@ -84,6 +84,22 @@ enum Rc : uint16_t {
   rc_item_surcharge_cancel_refused = 181,
   rc_item_discount_cancel_refused = 182,
   rc_null_item = 184,
+  // The non-fiscal documents.
+  rc_reprint_not_allowed = 32,
+  rc_cnf_no_item = 35,
+  rc_cnf_disc_over_total = 36,
+  rc_second_copy_not_allowed = 80,
+  rc_null_reversal = 86,
+  rc_bad_transport_type = 99,
+  rc_bad_datetime = 100,
+  rc_nf_number_invalid = 102,
+  rc_source_form_not_programmed = 106,
+  rc_target_form_not_programmed = 107,
+  rc_reversal_over_source = 108,
+  rc_cdc_reversal_not_allowed = 152,
+  rc_form_reversal_not_allowed = 154,
+  rc_cash_move_not_alone = 161,
+  rc_bad_state = 163,
 };
 
 // What a command handler decides; handle() turns it into bytes.
@@ -109,6 +125,9 @@ class Printer {
   Bytes handle(const Bytes& payload);
 
   const PrinterData& data() const { return d_; }
+  // The CMC-7 line of the cheque that a reading finds; empty: no cheque is
+  // inserted and the reading times out.
+  void set_cmc7(std::string line) { cmc7_ = std::move(line); }
   const Model& model() const { return model_; }
   // True once after each change to what the state file keeps.
   bool take_dirty();
@@ -159,9 +178,12 @@ class Printer {
   };
 
  private:
-  enum class Doc { none, coupon, nf_report, linked_voucher, mgmt_report };
+  enum class Doc { none, coupon, nf_report, linked_voucher, mgmt_report, nf_voucher };
 
   Outcome run(uint8_t cmd, std::string_view a);
+  // The non-fiscal vouchers and the passenger ticket's checks
+  // (printer_documents.cpp); nothing when the command is not theirs.
+  bool run_documents(uint8_t cmd, std::string_view a, Outcome& o);
 
   // Day and clock (printer.cpp).
   DateTime now() const;
@@ -204,7 +226,20 @@ class Printer {
   Outcome pay_installments(std::string_view a);
   Outcome end_closing(std::string_view a);
   Outcome extra_coupon();
-  // The newer, step-by-step closing (printer_coupon_steps.cpp).
+  // The newer, step-by-step closing (printer_coupon_steps.cpp), shared by
+  // the coupon and the unlinked voucher: the document they act on (null:
+  // none is open) and the return codes that differ between the two.
+  struct Steps {
+    Coupon* doc;
+    uint16_t not_open, no_item, disc_over_total;
+  };
+  Steps coupon_steps();
+  Outcome step_subtotal(const Steps& s);
+  Outcome step_subtotal_adjust(const Steps& s, std::string_view a);
+  Outcome step_cancel_subtotal_adjust(const Steps& s, std::string_view a);
+  Outcome step_totalize(const Steps& s);
+  Outcome step_item_adjust(const Steps& s, std::string_view a);
+  Outcome step_cancel_item_adjust(const Steps& s, std::string_view a);
   Outcome subtotalize();
   Outcome subtotal_adjust(std::string_view a);
   Outcome cancel_subtotal_adjust(std::string_view a);
@@ -237,6 +272,25 @@ class Printer {
   Outcome open_linked_voucher(std::string_view a);
   Outcome linked_voucher_text(std::string_view a);
   Outcome open_mgmt_report(std::string_view a);
+  // Linked vouchers' copies and reversal, moves between payment forms
+  // (printer_nonfiscal_linked.cpp).
+  Outcome close_linked_voucher();
+  Outcome linked_voucher_copy(bool reprint);
+  Outcome reverse_linked_voucher(std::string_view a);
+  Outcome move_payment(std::string_view a);
+  std::string consumer_lines(std::string_view a) const;
+  // The unlinked non-fiscal voucher (printer_nonfiscal_voucher.cpp).
+  Steps voucher_steps();
+  Outcome voucher_open(std::string_view a);
+  Outcome voucher_register(std::string_view a);
+  Outcome voucher_start_closing(std::string_view a);
+  Outcome voucher_end(std::string_view a);
+  Outcome voucher_cancel(std::string_view a);
+  Outcome voucher_cancel_item(std::string_view a);
+  void voucher_commit();
+  // The passenger ticket (printer_ticket.cpp).
+  uint16_t check_ticket(std::string_view a) const;
+  std::string ticket_text(std::string_view a) const;
 
   // Programming and the rest (printer_program.cpp).
   Outcome program(uint8_t cmd, std::string_view a);
@@ -244,6 +298,12 @@ class Printer {
   Outcome program_form(std::string_view a);
   Outcome program_forms(std::string_view a);
   Outcome restaurant(std::string_view a);
+
+  // The cheque mechanism (printer_cheque.cpp).
+  Outcome cheque_print(uint8_t cmd, std::string_view a);
+  Outcome cheque(std::string_view a, const char* mechanism);
+  Outcome endorsement(std::string_view a);
+  Outcome cmc7_read();
   int find_form(std::string_view name) const;
 
   Model model_;
@@ -252,6 +312,7 @@ class Printer {
   PrinterData d_;
   bool dirty_ = false;
   int64_t started_s_ = 0;
+  std::string cmc7_;
 
   Doc doc_ = Doc::none;
   Coupon cp_;                 // the open coupon, or the last one ended
@@ -265,6 +326,15 @@ class Printer {
   int64_t drawer_opened_s_ = 0;
   unsigned auth_count_ = 0;
   std::map<unsigned, std::vector<std::string>> tables_;  // restaurant sale records
+
+  // The non-fiscal vouchers.
+  Coupon nf_;                     // the unlinked voucher open, or the last one ended
+  unsigned nf_closed_coo_ = 0;    // COO at its end: cancellable while nothing followed
+  bool nf_cancelled_ = false;
+  std::string linked_text_;       // what the last linked voucher printed, for its copies
+  unsigned linked_closed_coo_ = 0;  // COO at its end (0: none to copy)
+  bool linked_reversal_ = false;  // the linked document open is a reversal
+  bool copy_done_ = false, reprint_done_ = false, reversal_done_ = false;
 };
 
 }  // namespace sim

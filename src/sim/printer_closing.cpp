@@ -56,18 +56,21 @@ Outcome Printer::start_closing(std::string_view a) {
 }
 
 Outcome Printer::pay(int form, int64_t amount, unsigned installments, std::string_view text) {
-  if (doc_ != Doc::coupon) return refuse(rc_coupon_not_open);
-  if (cp_.phase == Coupon::Phase::selling) return refuse(rc_not_totalized);
-  if (cp_.phase == Coupon::Phase::paid) return refuse(rc_payments_closed);
+  // The unlinked non-fiscal voucher is paid as a coupon is.
+  Coupon* doc = doc_ == Doc::coupon ? &cp_ : doc_ == Doc::nf_voucher ? &nf_ : nullptr;
+  if (!doc) return refuse(rc_coupon_not_open);
+  Coupon& c = *doc;
+  if (c.phase == Coupon::Phase::selling) return refuse(rc_not_totalized);
+  if (c.phase == Coupon::Phase::paid) return refuse(rc_payments_closed);
   if (amount <= 0) return refuse(rc_null_payment);
   Payment p;
   p.form = form;
   p.amount = amount;
   p.installments = installments;
   p.text = std::string(trim(text));
-  cp_.pays.push_back(p);
-  cp_.paid += amount;
-  if (cp_.paid >= cp_.total()) cp_.phase = Coupon::Phase::paid;
+  c.pays.push_back(p);
+  c.paid += amount;
+  if (c.paid >= c.total()) c.phase = Coupon::Phase::paid;
   std::string s = fixed(d_.forms[size_t(form)].name, 16) + "               " + money(amount) + "\n";
   if (installments > 1) s += "  em " + std::to_string(installments) + " parcelas\n";
   if (!p.text.empty()) s += "  " + p.text + "\n";
@@ -101,6 +104,7 @@ Outcome Printer::pay_installments(std::string_view a) {
 }
 
 Outcome Printer::end_closing(std::string_view a) {
+  if (doc_ == Doc::nf_voucher) return voucher_end(a);
   if (doc_ != Doc::coupon) return refuse(rc_coupon_not_open);
   if (cp_.phase == Coupon::Phase::selling) return refuse(rc_not_totalized);
   if (cp_.phase == Coupon::Phase::paying) return refuse(rc_payment_open);

@@ -26,7 +26,8 @@ Outcome Printer::open_coupon(std::string_view a, bool ticket) {
   if (!model_.ticket && ticket) return {rc_coupon_printer, {}, false, {}};
   if (doc_ == Doc::coupon) return {rc_coupon_open, {}, false, {}};
   if (doc_ != Doc::none) return {rc_nonfiscal_open, {}, false, {}};
-  if (ticket && a.size() < 261) return {rc_param_count, {}, false, {}};
+  if (ticket)
+    if (uint16_t rc = check_ticket(a)) return {rc, {}, false, {}};
   if (uint16_t rc = fiscal_day_check()) return {rc, {}, false, {}};
   start_movement();
   cp_ = Coupon{};
@@ -49,10 +50,8 @@ Outcome Printer::open_coupon(std::string_view a, bool ticket) {
 
   std::string s = doc_header(ticket ? "BILHETE DE PASSAGEM" : "CUPOM FISCAL");
   if (ticket) {
-    s += "DE:   " + std::string(trim(a.substr(3, 40))) + "\n";
-    s += "PARA: " + std::string(trim(a.substr(43, 40))) + "\n";
-    s += "LINHA " + std::string(trim(a.substr(83, 40))) + "  POLTRONA " +
-         std::string(a.substr(255, 2)) + "\n";
+    s += ticket_text(a);
+    cp_.consumer = std::string(trim(a.substr(261)));
   } else if (!a.empty()) {
     // CPF or CNPJ, name and address in fixed places; any of them may be cut.
     std::string_view cpf = trim(a.substr(0, 29));

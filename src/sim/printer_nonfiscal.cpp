@@ -131,30 +131,41 @@ Outcome Printer::cash_movement(std::string_view a) {
 }
 
 Outcome Printer::open_linked_voucher(std::string_view a) {
+  // The form (16); after it, optionally, the amount (14), the number of the
+  // coupon (6) and the consumer's identification in its fixed places.
+  if (a.size() != 16 && a.size() < 36) return refuse(rc_param_count);
   if (doc_ == Doc::coupon) return refuse(rc_coupon_open);
   if (doc_ == Doc::linked_voucher) return refuse(rc_voucher_already_open);
   if (doc_ != Doc::none) return refuse(rc_nonfiscal_open);
-  int f = find_form(a);
+  int f = find_form(trim(a.substr(0, 16)));
   if (f < 0) return refuse(rc_form_not_programmed);
   // The voucher belongs to the coupon just ended, and only to a payment
   // that coupon made in this form.
-  bool paid_with = false;
-  for (const Payment& p : cp_.pays) paid_with = paid_with || p.form == f;
-  if (!last_was_coupon_ || last_cancelled_ || voucher_done_ || !paid_with)
-    return refuse(rc_voucher_not_allowed);
-  int64_t amount = 0;
+  int64_t paid = 0;
   for (const Payment& p : cp_.pays)
-    if (p.form == f) amount += p.amount;
+    if (p.form == f) paid += p.amount;
+  if (!last_was_coupon_ || last_cancelled_ || voucher_done_ || paid <= 0)
+    return refuse(rc_voucher_not_allowed);
+  int64_t amount = paid;
+  if (a.size() > 16) {
+    uint64_t v = 0, coo = 0;
+    if (!parse_digits(a.substr(16, 14), v) || !parse_digits(a.substr(30, 6), coo))
+      return refuse(rc_param_type);
+    if (v == 0 || int64_t(v) > paid || coo != cp_.coo) return refuse(rc_voucher_not_allowed);
+    amount = int64_t(v);
+  }
   ++d_.coo;
   ++d_.gnf;
   ++d_.cdc;
   voucher_done_ = true;
   last_was_coupon_ = false;
+  linked_reversal_ = false;
   doc_ = Doc::linked_voucher;
-  std::string s = doc_header("COMPROVANTE CR\x90" "DITO OU D\x90" "BITO");  // "CRÉDITO", "DÉBITO"
-  s += "COO do cupom: " + zero_pad(cp_.coo, 6) + "\n";
+  std::string s = "COO do cupom: " + zero_pad(cp_.coo, 6) + "\n";
   s += fixed(d_.forms[size_t(f)].name, 16) + "               " + money(amount) + "\n";
-  print(s);
+  if (a.size() > 36) s += consumer_lines(a.substr(36));
+  linked_text_ = s;
+  print(doc_header("COMPROVANTE CR\x90" "DITO OU D\x90" "BITO") + s);  // "CRÉDITO", "DÉBITO"
   touch();
   return {};
 }
@@ -163,6 +174,7 @@ Outcome Printer::linked_voucher_text(std::string_view a) {
   if (a.size() > 621) return refuse(rc_param_count);
   if (doc_ != Doc::linked_voucher && doc_ != Doc::mgmt_report)
     return refuse(rc_no_report_or_voucher_open);
+  if (doc_ == Doc::linked_voucher) linked_text_ += text_lines(a);
   print(text_lines(a));
   return {};
 }

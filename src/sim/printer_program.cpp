@@ -1,4 +1,4 @@
-// Programming commands, cheque and restaurant reads, and the answer to a
+// Programming commands, restaurant reads, and the answer to a
 // command the simulator does not know.
 #include "sim/printer.h"
 
@@ -119,12 +119,6 @@ Outcome Printer::program(uint8_t cmd, std::string_view a) {
       break;
     case 70:  // reset a printer in error: this one never is
       return {};
-    case 76: {  // CMC-7 reading: no cheque is ever inserted
-      Outcome o;
-      o.rc = rc_cheque_timeout;
-      o.data.push_back(0);
-      return o;
-    }
     case 82:  // management report name
       if (a.size() < 2 || a.size() > 19) return refuse(rc_param_count);
       if (!parse_digits(a.substr(0, 2), n) || n < 1 || n > kReports) return refuse(rc_param_type);

@@ -41,7 +41,7 @@ Bytes Printer::reg_forms() const {
   for (int i = 0; i < kMaxForms; ++i)
     put_text(b, i < int(d_.forms.size()) ? d_.forms[size_t(i)].name : "", 16);
   for (int i = 0; i < kMaxForms; ++i)
-    put_number10(b, i < int(d_.forms.size()) ? cents(d_.forms[size_t(i)].day_total) : 0, 2);
+    put_signed_number10(b, i < int(d_.forms.size()) ? d_.forms[size_t(i)].day_total : 0, 2);
   for (int i = 0; i < kMaxForms; ++i)
     put_number10(b, i < int(d_.forms.size()) ? cents(d_.forms[size_t(i)].last_coupon) : 0, 2);
   for (int i = 0; i < kMaxForms; ++i)
@@ -76,7 +76,7 @@ Bytes Printer::reg_payment_means() const {
     return i < int(d_.forms.size()) ? &d_.forms[size_t(i)] : nullptr;
   };
   for (int i = 0; i < 20; ++i) put_text(b, form(i) ? form(i)->name : "", 16);
-  for (int i = 0; i < 20; ++i) put_bcd(b, form(i) ? cents(form(i)->day_total) : 0, 7);
+  for (int i = 0; i < 20; ++i) put_signed_bcd(b, form(i) ? form(i)->day_total : 0, 7);
   for (int i = 0; i < 20; ++i) put_bcd(b, form(i) ? cents(form(i)->last_coupon) : 0, 7);
   for (int i = 0; i < 20; ++i) b.push_back(form(i) && form(i)->tef ? 0x55 : 0x00);
   return b;  // 20 x (16 + 7 + 7 + 1) = 620

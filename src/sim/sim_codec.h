@@ -21,6 +21,12 @@ uint64_t get_bcd(const uint8_t* p, size_t nbytes);
 // from a value with `decimals` places (2 for cents, 3 for thousandths).
 void put_number10(Bytes& out, uint64_t value, int decimals);
 
+// The same for a signed value: a negative one (change given from a form's
+// day total) as the ten's complement over the field's digits, as the
+// printer keeps it (-0,50 in 7 bytes is 99 99 99 99 99 99 50).
+void put_signed_bcd(Bytes& out, int64_t value, size_t nbytes);
+void put_signed_number10(Bytes& out, int64_t value, int decimals);
+
 // One byte of two digits, as the date and time fields use.
 inline uint8_t bcd_byte(unsigned v) { return uint8_t(((v / 10) % 10) << 4 | (v % 10)); }
 

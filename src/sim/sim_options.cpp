@@ -111,6 +111,8 @@ bool parse_option_list(const std::string& list, Options& o, std::string& err) {
       o.ticket = true;
     } else if ((k == "paper" || k == "state" || k == "link") && has_value && !v.empty()) {
       (k == "paper" ? o.paper_file : k == "state" ? o.state_file : o.link_path) = v;
+    } else if (k == "cmc7" && has_value && !v.empty()) {
+      o.cmc7 = v;
     } else if (k == "seed" && has_value) {
       if (!seed_value(v, o, err)) return false;
     } else if (k == "fault" && has_value) {
@@ -159,6 +161,8 @@ bool parse_args(int argc, char** argv, Options& o, std::string& err) {
       (k == "--mfd" ? o.mfd : o.ticket) = true;
     } else if (k == "--state" || k == "--paper" || k == "--link") {
       if (!value(k == "--state" ? o.state_file : k == "--paper" ? o.paper_file : o.link_path)) return false;
+    } else if (k == "--cmc7") {
+      if (!value(o.cmc7)) return false;
     } else if (k == "--fault") {
       if (!value(s) || !parse_fault_spec(s, o, err)) return false;
     } else if (k == "--seed") {
@@ -173,7 +177,7 @@ bool parse_args(int argc, char** argv, Options& o, std::string& err) {
 
 const char* usage_text() {
   return "usage: ecf-sim [--mfd] [--ticket] [--state FILE] [--paper FILE] [--link PATH]\n"
-         "               [--fault SPEC]... [--seed N]\n"
+         "               [--cmc7 TEXT] [--fault SPEC]... [--seed N]\n"
          "A simulated fiscal printer on a pseudo-terminal. Prints the terminal's path\n"
          "on one line and serves until SIGINT, SIGTERM or SIGHUP.\n"
          "  --mfd          printer with a detail-tape memory (MFD)\n"
@@ -181,6 +185,8 @@ const char* usage_text() {
          "  --state FILE   keep fiscal memory, counters and programming in FILE\n"
          "  --paper FILE   append what the printer prints to FILE (UTF-8 text)\n"
          "  --link PATH    also reach the terminal through the symlink PATH\n"
+         "  --cmc7 TEXT    the CMC-7 line a cheque reading returns (without it the\n"
+         "                 reading times out: no cheque is inserted)\n"
          "  --fault SPEC   comma list of nak=P, drop=P, garble=P (probabilities),\n"
          "                 delay=MS, baud=N (N/10 bytes per second), ignore-rts,\n"
          "                 vanish-after=N (close the terminal after N frames)\n"

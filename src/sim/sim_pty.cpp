@@ -124,6 +124,7 @@ bool Simulator::Impl::setup(std::string& err) {
   }
   printer = std::make_unique<Printer>(Printer::Model{opt.mfd, opt.ticket}, std::move(data),
                                       Printer::Clock{}, std::move(sink));
+  printer->set_cmc7(opt.cmc7);
 
   master = ::posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
   if (master < 0 || ::grantpt(master) != 0 || ::unlockpt(master) != 0) {

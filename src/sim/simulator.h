@@ -24,6 +24,8 @@ struct Options {
   std::string state_file;    // empty: a fresh printer every run
   std::string paper_file;    // empty: nothing printed anywhere
   std::string link_path;     // symlink to the slave (ecf-sim only)
+  std::string cmc7;          // the CMC-7 line of the cheque a reading finds
+
   // Faults, for the reliability tests.
   double nak = 0;            // per frame: answer NAK instead of the reply
   double drop = 0;           // per reply byte: lose it
@@ -41,7 +43,7 @@ struct Options {
 
 // Comma list for `ecf-console --simulate=...`, for example
 // "mfd,ticket,paper=FILE,state=FILE,fault=nak=0.1,seed=7".  Keys: mfd,
-// ticket, paper=, state=, link=, seed=, fault=SPEC and the fault keys
+// ticket, paper=, state=, link=, cmc7=, seed=, fault=SPEC and the fault keys
 // themselves (nak=, drop=, garble=, delay=, baud=, ignore-rts,
 // vanish-after=).  On failure `err` names the offending item.
 bool parse_option_list(const std::string& list, Options& o, std::string& err);
@@ -51,6 +53,7 @@ bool parse_option_list(const std::string& list, Options& o, std::string& err);
 bool parse_fault_spec(const std::string& spec, Options& o, std::string& err);
 
 // argv-style, for ecf-sim: --mfd --ticket --state F --paper F --link P
+// --cmc7 TEXT
 // --fault SPEC (repeatable) --seed N; "--opt=value" is accepted too.
 // --help is not handled here (the program checks for it first).
 bool parse_args(int argc, char** argv, Options& o, std::string& err);

@@ -120,6 +120,15 @@ void putch(int ch) {
   }
 }
 
+void putglyph(int ch) {
+  Console& c = g_console;
+  cell(c.win.left + c.x - 1, c.win.top + c.y - 1) = {static_cast<uint8_t>(ch), c.attr()};
+  if (++c.x > win_width()) {
+    c.x = 1;
+    line_down();
+  }
+}
+
 void cputs(const char* s) {
   while (*s) putch(static_cast<unsigned char>(*s++));
 }

@@ -53,6 +53,10 @@ void textbackground(int c);
 void clrscr();
 void clreol();
 void putch(int c);
+// Draws byte c as its CP850 glyph at the cursor and advances, wrapping
+// like putch; a control byte (CR, LF, BS, BEL...) is drawn, never obeyed.
+// For bytes that came from the printer or a file.
+void putglyph(int c);
 void cputs(const char* s);
 void cputs(const std::string& s);
 int cprintf(const char* fmt, ...) __attribute__((format(printf, 1, 2)));

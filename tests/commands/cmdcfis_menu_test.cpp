@@ -54,7 +54,9 @@ INSTANTIATE_TEST_SUITE_P(
         // Ticket mode: entry 0 opens the ticket, the rest is the coupon's
         // dispatch; the letters reach entries 10 to 15 although the list
         // has nine.
-        CasoMenu{"TicketEntryZeroIsNotTheCoupon", 1, K({"0", kEsc}), {}},
+        // Escape in the ticket's first flag abandons it; the coupon's
+        // opening would have taken it as yes and sent.
+        CasoMenu{"TicketEntryZeroIsNotTheCoupon", 1, K({"0", kEsc, kEsc}), {}},
         CasoMenu{"TicketCancelLastItem", 1, K({"2", kEnter, kEsc}), {ESC("\x0D")}},
         CasoMenu{"TicketBarWrapsToLastEntry", 1, K({kDown, kDown, kEnter, kEnter, kEsc}),
                  {ESC("\x0D")}},

@@ -38,8 +38,10 @@ class InfoPrinterTest : public testing_support::HeadlessTest {
 
   // ACK, the data, ST1 and ST2.
   static Bytes answer(const Bytes& data, uint8_t st1 = 0, uint8_t st2 = 0) {
-    Bytes r = {ACK};
-    r.insert(r.end(), data.begin(), data.end());
+    Bytes r;
+    r.reserve(data.size() + 3);
+    r.push_back(ACK);
+    for (uint8_t b : data) r.push_back(b);
     r.push_back(st1);
     r.push_back(st2);
     return r;

@@ -229,7 +229,8 @@ class MfdPages : public testing_support::HeadlessTest {
   void SetUp() override {
     std::memset(&info::infoMFD, 0, sizeof info::infoMFD);
     for (const Field& f : fields())
-      std::memcpy(reinterpret_cast<uint8_t*>(&info::infoMFD) + f.offset, f.bytes.data(), f.bytes.size());
+      if (!f.bytes.empty())
+        std::memcpy(reinterpret_cast<uint8_t*>(&info::infoMFD) + f.offset, f.bytes.data(), f.bytes.size());
   }
   // Opens the pages and goes down `page` times, then ESC.
   void show(int page) {

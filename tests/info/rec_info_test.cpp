@@ -71,7 +71,7 @@ class RecInfoTest : public link_test::LinkTest {
     } else {
       const int len = reg ? kRegLen.at(n) : kPlainLen.at(n);
       r = {0x06};
-      const Bytes d = data_of(step, len);
+      const Bytes d = data_of(step + 100 * seed, len);
       r.insert(r.end(), d.begin(), d.end());
       if (len == 0) r.insert(r.end(), {0x40, 0x00});  // the status read: ST1, ST2
       else r.insert(r.end(), {0x00, 0x00});
@@ -86,6 +86,7 @@ class RecInfoTest : public link_test::LinkTest {
   size_t sent = 0;
   bool new_protocol_leads = true;
   int nak_at = -1, silent_at = -1, code_at = -1;
+  size_t seed = 0;  // another printer's values
 };
 
 Bytes field(const uint8_t* p, size_t n) { return Bytes(p, p + n); }
@@ -98,6 +99,7 @@ TEST_F(RecInfoTest, FortyReadsInOrderFillTheImageAtTheirOffsets) {
     new_protocol_leads = true;
     comm::protocolFull = protocol;
     sent = comm::ptr_ret();
+    env.keys.push(keys::kEsc);  // leaves the information screens
     EXPECT_EQ(info::Rec_info(), 27);
     ASSERT_EQ(reads.size(), std::size(kOrder));
     for (size_t i = 0; i < reads.size(); ++i) {
@@ -167,8 +169,20 @@ TEST_F(RecInfoTest, AFailingStepStopsTheReadingAndSaysWhy) {
     SCOPED_TRACE(r.name);
     ui::reset_console();
     info::reset_info();
+    // A complete reading first: the one that fails must leave it whole.
+    seed = 0;
     reads.clear();
+    sent = comm::ptr_ret();
     comm::protocolFull = r.protocol;
+    nak_at = silent_at = code_at = -1;
+    env.keys.push(keys::kEsc);  // leaves the information screens
+    ASSERT_EQ(info::Rec_info(), 27);
+    ASSERT_TRUE(info::info_completa);
+    const info::Info before = info::info;
+    const info::formapgto fp_before = info::fp;
+
+    seed = 1;
+    reads.clear();
     nak_at = r.nak;
     silent_at = r.silent;
     code_at = r.code;
@@ -185,7 +199,9 @@ TEST_F(RecInfoTest, AFailingStepStopsTheReadingAndSaysWhy) {
     EXPECT_TRUE(env.shows("Leitura interrompida no passo:")) << env.screen();
     EXPECT_TRUE(env.shows(failed == 0 ? "1 - Recebendo Status" : "5 - Recebendo Grande Total")) << env.screen();
     EXPECT_TRUE(env.shows(r.why)) << env.screen();
-    EXPECT_FALSE(info::info_completa);
+    EXPECT_TRUE(info::info_completa) << "the complete reading before it stays";
+    EXPECT_EQ(std::memcmp(&info::info, &before, sizeof before), 0) << "the stopped reading left bytes in the image";
+    EXPECT_EQ(std::memcmp(&info::fp, &fp_before, sizeof fp_before), 0);
     comm::flgabort = 0;
     comm::trash_data_rx();
   }

@@ -75,6 +75,37 @@ TEST_F(RingTest, FullRingHoldsBackTheRestInsteadOfOverwritingUnreadBytes) {
   EXPECT_TRUE(comm::rts_state());
 }
 
+// A reader asleep on a full ring is woken when kReaderWakeRoom is free,
+// not at every byte taken: what the device holds back comes in blocks.
+TEST_F(RingTest, FullRingTakesTheHeldBytesInBlocksOfTheWakeRoom) {
+  constexpr unsigned kHeld = 2 * comm::kReaderWakeRoom + 100;
+  fake->arrive_now(pattern(comm::kRingCapacity + kHeld));
+  struct Row {
+    unsigned taken;  // in all, from the start
+    unsigned held;   // what the device still holds back then
+  };
+  const Row rows[] = {
+      {1, kHeld},
+      {comm::kReaderWakeRoom - 1, kHeld},
+      {comm::kReaderWakeRoom, kHeld - comm::kReaderWakeRoom},
+      {2 * comm::kReaderWakeRoom - 1, kHeld - comm::kReaderWakeRoom},
+      {2 * comm::kReaderWakeRoom, 100},
+      {3 * comm::kReaderWakeRoom, 0},
+  };
+  Bytes got;
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.taken);
+    const Bytes part = read_n(r.taken - got.size());
+    got.insert(got.end(), part.begin(), part.end());
+    EXPECT_EQ(fake->held(), r.held);
+  }
+  const Bytes rest = read_n(comm::kRingCapacity + kHeld - got.size());
+  got.insert(got.end(), rest.begin(), rest.end());
+  EXPECT_EQ(got, pattern(comm::kRingCapacity + kHeld));
+  EXPECT_FALSE(comm::tem_dado());
+  EXPECT_EQ(env.clock.now_ms(), 0u);  // all of it without a wait
+}
+
 TEST_F(RingTest, MovingToAnotherPortEmptiesTheRing) {
   fake->arrive_now(pattern(100));
   comm::set_com(1);

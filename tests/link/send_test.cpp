@@ -84,6 +84,35 @@ TEST_F(SendTest, DeviceTakingNothingShowsTheWindowThenThePromptAndNAborts) {
   EXPECT_EQ(env.screen(), before);
 }
 
+// The window sleeps until the device can take bytes, a key comes or its
+// next dot is due, instead of trying every 10 ms: over 3 s of a device
+// that takes nothing it wakes about once a dot, and the bytes go out the
+// moment the device takes them again.
+TEST_F(SendTest, WindowSleepsUntilTheDeviceTheKeyOrTheNextDot) {
+  fake->accept_writes = false;
+  at(3'210, [&] { fake->accept_writes = true; });
+  const unsigned waits_before = fake->writable_waits;
+  comm::poebufout(0x1B);
+  comm::send();
+  EXPECT_EQ(fake->written, Bytes{0x1B});
+  EXPECT_EQ(env.clock.now_ms(), 3'210u);
+  const unsigned waits = fake->writable_waits - waits_before;
+  EXPECT_GE(waits, 3'200u / 500u);
+  EXPECT_LE(waits, 3'200u / 500u + 2);
+}
+
+TEST_F(SendTest, AKeyBringsThePromptAtOnce) {
+  fake->accept_writes = false;
+  std::string row3_at_key;
+  env.keys.push(key('x'), 777);  // any key: the prompt
+  env.keys.push(key('N'), 900);
+  at(778, [&] { row3_at_key = window_row(3); });
+  comm::poebufout(0x1B);
+  comm::send();
+  EXPECT_EQ(row3_at_key.rfind(kTxPrompt, 0), 0u) << row3_at_key;
+  EXPECT_EQ(comm::flgabort, 1);
+}
+
 TEST_F(SendTest, SAtThePromptTriesAgainAndTheBatchGoesOut) {
   fake->accept_writes = false;
   env.keys.push(key('S'), 10500);

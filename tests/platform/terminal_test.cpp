@@ -251,6 +251,45 @@ TEST_F(TerminalOnPty, KeysAreDecodedAndWaitWithoutBeingTaken) {
   EXPECT_FALSE(term_.key_waiting());
 }
 
+// The transmit wait sleeps on the serial device and the keys at once: it
+// ends as soon as the device can take bytes or a key comes, or at its time.
+struct WritableCase {
+  const char* name;
+  bool device_full;
+  const char* typed;
+  platform::Keyboard::Woken woken;
+};
+
+class WaitKeyOrWritable : public TerminalOnPty, public testing::WithParamInterface<WritableCase> {};
+
+TEST_P(WaitKeyOrWritable, EndsOnWhatCameFirst) {
+  open_terminal("xterm-256color");
+  int fds[2];
+  ASSERT_EQ(pipe2(fds, O_NONBLOCK | O_CLOEXEC), 0);
+  if (GetParam().device_full) {
+    const std::string chunk(4096, 'x');
+    while (write(fds[1], chunk.data(), chunk.size()) > 0) {
+    }
+  }
+  pty_.type(GetParam().typed);
+  EXPECT_EQ(term_.wait_key_or_writable(fds[1], 200), GetParam().woken);
+  // A key that ended the wait is still there for the prompt to take.
+  if (GetParam().woken == platform::Keyboard::Woken::key) {
+    EXPECT_TRUE(term_.key_waiting());
+  }
+  close(fds[0]);
+  close(fds[1]);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Terminal, WaitKeyOrWritable,
+    testing::Values(WritableCase{"DeviceTakesBytes", false, "", platform::Keyboard::Woken::writable},
+                    WritableCase{"KeyWhileTheDeviceIsFull", true, "n", platform::Keyboard::Woken::key},
+                    WritableCase{"NeitherComes", true, "", platform::Keyboard::Woken::time},
+                    WritableCase{"AnUnknownSequenceIsNoKey", true, "\x1b[?62;1;6c",
+                                 platform::Keyboard::Woken::time}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 TEST_F(TerminalOnPty, UnknownSequenceLeavesNoKeys) {
   open_terminal("xterm-256color");
   pty_.type("\x1b[?62;1;6c");

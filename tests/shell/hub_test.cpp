@@ -40,6 +40,16 @@ TEST_F(Hub, ItemEightAndTheLettersDToFDoNothing) {
   EXPECT_EQ(frames, 0);
 }
 
+TEST_F(Hub, ZeroOpensProgrammingAndSevenTheCheques) {
+  // Daylight-saving time from the first, a cheque cancel from the second.
+  env.keys.push({keys::key_word_of('0'), keys::key_word_of('2'), keys::kEnter, keys::kEsc,
+                 keys::key_word_of('7'), keys::key_word_of('4'), keys::kEnter, keys::kEsc,
+                 keys::kEsc});
+  shell::MenuDemo();
+  EXPECT_EQ(frames, 2);
+  EXPECT_EQ(env.keys.pending(), 0u);
+}
+
 TEST_F(Hub, BRunsTheFiveItemScript) {
   env.keys.push(keys::key_word_of('b'));
   // Pressed long after the script: a key waiting earlier would stop it.

@@ -1,5 +1,7 @@
 #include "support/fake_printer.h"
 
+#include <algorithm>
+
 #include "link/link.h"
 
 namespace testing_support {
@@ -49,6 +51,20 @@ int FakePrinter::write(const uint8_t* data, size_t n, unsigned timeout_ms) {
   writes.push_back(taken);
   if (on_frame) on_frame(taken);
   return static_cast<int>(n);
+}
+
+platform::SerialDevice::TxWoken FakePrinter::wait_writable(platform::Keyboard& keys,
+                                                           unsigned timeout_ms) {
+  ++writable_waits;
+  if (!open_) return TxWoken::gone;
+  const uint64_t end = clock_.now_ms() + timeout_ms;
+  for (;;) {
+    if (accept_writes) return TxWoken::writable;
+    if (keys.key_waiting()) return TxWoken::key;
+    const uint64_t now = clock_.now_ms();
+    if (now >= end) return TxWoken::time;
+    if (keys.wait_key(static_cast<int>(std::min<uint64_t>(10, end - now)))) return TxWoken::key;
+  }
 }
 
 void FakePrinter::set_rts(bool on) {

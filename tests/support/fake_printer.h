@@ -43,6 +43,10 @@ class FakePrinter : public platform::SerialDevice {
   void close() override;
   bool is_open() const override { return open_; }
   int write(const uint8_t* data, size_t n, unsigned timeout_ms) override;
+  // Writable whenever accept_writes is set, looked at every 10 ms of
+  // virtual time (which costs nothing) while the keys are watched.
+  TxWoken wait_writable(platform::Keyboard& keys, unsigned timeout_ms) override;
+  unsigned writable_waits = 0;  // how many times the link waited here
   void set_rts(bool on) override;
   void set_dtr(bool on) override { dtr = on; }
   void room_freed() override { pump(); }
