@@ -1,11 +1,11 @@
 #!/bin/sh
 # Builds the console with the benchmarks and prints their figures:
-#   bench/run.sh [build-dir]
+#   bench/run.sh [build-dir] [reading-runs] [paced-KiB]
 set -eu
 src=$(cd "$(dirname "$0")/.." && pwd)
 build=${1:-$src/build-bench}
 cmake -S "$src" -B "$build" -DECF_BENCH=ON -DECF_TESTS=OFF -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-cmake --build "$build" --target ecf-console bench_terminal bench_link bench_dump bench_rec_info bench_mfd_reading -j"$(nproc)" >/dev/null
+cmake --build "$build" --target ecf-console bench_terminal bench_link bench_dump bench_rec_info bench_mfd_reading ecf-sim bench_reading -j"$(nproc)" >/dev/null
 echo "== bytes written and CPU, on a pty of the benchmark's own (TERM=xterm-256color)"
 "$build/bench/bench_terminal" xterm-256color
 echo
@@ -29,3 +29,7 @@ echo "== the full reading of the registers at 9600 baud: the console against the
 echo
 echo "== the MFD reading at 9600 baud: the console against the line time and a bare client"
 "$build/bench/bench_mfd_reading" 3
+
+echo
+echo "== the real console against the real simulator, beside cat"
+"$build/bench/bench_reading" "${2:-3}" "${3:-512}" 10

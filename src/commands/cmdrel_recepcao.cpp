@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "commands/cmdrel_internal.h"
 #include "link/serial.h"
@@ -26,6 +27,36 @@ std::string errno_text(int e) { return e ? std::strerror(e) : "erro de escrita";
 // during the text does.
 bool link_abortado() { return comm::flgabort || comm::reads_aborted(); }
 
+// The text goes to the file in blocks: a byte at a time through the
+// stream's lock would cost more than taking the byte from the line.  A
+// failed write ends the writing (the reading goes on, see below) and says
+// why; `gravados` counts what the stream took.
+class Gravacao {
+ public:
+  Gravacao(std::FILE* f, Recepcao& r) : f_(f), r_(r) {}
+  void poe(uint8_t b) {
+    buf_[n_++] = b;
+    if (n_ == buf_.size()) descarrega();
+  }
+  void descarrega() {
+    if (n_ == 0 || !r_.arquivo_ok) return;
+    errno = 0;
+    const size_t w = std::fwrite(buf_.data(), 1, n_, f_);
+    r_.gravados += static_cast<long>(w);
+    if (w != n_) {
+      r_.arquivo_ok = false;
+      r_.erro = errno_text(errno);
+    }
+    n_ = 0;
+  }
+
+ private:
+  std::FILE* f_;
+  Recepcao& r_;
+  std::vector<uint8_t> buf_ = std::vector<uint8_t>(16384);
+  size_t n_ = 0;
+};
+
 }  // namespace
 
 Recepcao RecebeLeitura(const char* arquivo, const std::function<void(long)>& progresso,
@@ -37,6 +68,7 @@ Recepcao RecebeLeitura(const char* arquivo, const std::function<void(long)>& pro
     r.arquivo_ok = false;
     r.erro = lf.reason;
   }
+  Gravacao g(f, r);
   // Read to the end even without a file: the printer sends the whole text
   // anyway, and what is left in the line would be taken as the reply to
   // the next command.
@@ -45,15 +77,7 @@ Recepcao RecebeLeitura(const char* arquivo, const std::function<void(long)>& pro
     const bool fim_do_texto = link_abortado() || b == ETX;
     if (!fim_do_texto && n >= limite) r.excedida = true;
     const bool ultimo = fim_do_texto || r.excedida;
-    if (!ultimo && r.arquivo_ok) {
-      errno = 0;
-      if (std::fputc(b, f) == EOF) {
-        r.arquivo_ok = false;
-        r.erro = errno_text(errno);
-      } else {
-        ++r.gravados;
-      }
-    }
+    if (!ultimo && r.arquivo_ok) g.poe(b);
     // The counter is drawn only when the user can see it: a reading of
     // half a megabyte would otherwise spend its time formatting numbers.
     if (n == 0 || ultimo || ui::refresh_due()) {
@@ -62,6 +86,7 @@ Recepcao RecebeLeitura(const char* arquivo, const std::function<void(long)>& pro
     }
     if (ultimo) break;
   }
+  g.descarrega();
   if (f) {
     errno = 0;
     if (r.arquivo_ok && fim && std::fputc(fim, f) == EOF) {

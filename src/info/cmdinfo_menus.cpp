@@ -5,6 +5,7 @@
 #include "info/cmdinfo.h"
 #include "info/cmdinfo_mfd.h"
 #include "info/cmdinfo_tables.h"
+#include "link/control_bytes.h"
 #include "link/dump.h"
 #include "link/frame.h"
 #include "link/menu_table.h"
@@ -18,7 +19,7 @@ namespace info {
 
 namespace {
 
-constexpr char ESC = 0x1B;
+using comm::ESC;
 
 void RecebeStatus();
 

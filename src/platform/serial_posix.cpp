@@ -94,7 +94,13 @@ class PosixSerial final : public SerialDevice {
     if (fd_ >= 0) modem_lines(fd_, bits, on);
   }
   void reader_loop();
+  // Sleeps ms unless close() wakes it; true when the reader is to stop.
+  bool pause(int ms);
   void vanish();
+
+  // Reads shorter than kSmallRead come from a line at its own pace.
+  static constexpr size_t kSmallRead = 64;
+  static constexpr int kSlowStreamMs = 10;
 
   // fd_mu_ guards fd_ between the main thread (writes, modem lines, close)
   // and the reader thread, which closes the device when it vanishes.  The
@@ -256,6 +262,16 @@ void PosixSerial::vanish() {
   sink_->gone();
 }
 
+bool PosixSerial::pause(int ms) {
+  struct pollfd p {wake_[0], POLLIN, 0};
+  if (poll(&p, 1, ms) > 0) {
+    uint8_t drain[16];
+    while (::read(wake_[0], drain, sizeof drain) > 0) {
+    }
+  }
+  return stop_;
+}
+
 void PosixSerial::reader_loop() {
   uint8_t buf[4096];
   const int fd = fd_;
@@ -281,6 +297,13 @@ void PosixSerial::reader_loop() {
       const ssize_t n = ::read(fd, buf, std::min(room, sizeof buf));
       if (n > 0) {
         sink_->deliver(buf, static_cast<size_t>(n));
+        // A few bytes at a time is a line at its own pace (9600 baud is a
+        // byte a millisecond): the next look waits kSlowStreamMs, so that
+        // both threads wake about a hundred times a second for a long
+        // reading instead of once per byte, as a UART's receive FIFO would
+        // let them.  The first byte of a reply has already gone; the rest
+        // wait in the kernel (4 KiB, seconds of the line) a few ms at most.
+        if (static_cast<size_t>(n) < kSmallRead && pause(kSlowStreamMs)) return;
         continue;
       }
       if (n < 0 && (errno == EAGAIN || errno == EINTR)) continue;

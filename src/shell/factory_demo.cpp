@@ -10,12 +10,20 @@
 #include "platform/cp850.h"
 #include "shell/factory.h"
 #include "shell/geralog.h"
+#include "ui/keyboard.h"
+#include "ui/newmenu.h"
 
 namespace shell {
 
+void FuncaoAusente() {
+  ui::savescr();
+  ui::MsgBox("Função não disponível\r\nnesta versão do programa"_cp);
+  getch2();
+  ui::rstscr();
+}
+
 void MenuDemo() {
-  // 9 and A open menus that are not part of this build yet; 8
-  // and the letters D to F have no action.  B and C are not listed.
+  // 8 and the letters D to F have no action.  B and C are not listed.
   comm::run_menu({.ci = 6,
                   .li = 2,
                   .cf = 73,
@@ -32,8 +40,8 @@ void MenuDemo() {
                           {"[ 6 ] - Comandos da Gaveta e Autenticacao", cmd::Menu7},
                           {"[ 7 ] - Impressão de Cheque"_cp, cmd::Cheques},
                           {"[ 8 ] - Numero de serie", {}},
-                          {"[ 9 ] - Restaurante", {}},
-                          {"[ A ] - FitA Detalhe", {}},
+                          {"[ 9 ] - Restaurante", FuncaoAusente},
+                          {"[ A ] - FitA Detalhe", FuncaoAusente},
                           {nullptr, Testes},     // B: the scripted coupon
                           {nullptr, LeBdItens},  // C: the item list of banco.txt
                       },

@@ -266,8 +266,8 @@ INSTANTIATE_TEST_SUITE_P(
                                      {"C", "1", keys::kEnter, "2", keys::kEnter, "0", keys::kEnter},
                                      [] { cmd::LeitMem('R'); }}),
         ::testing::ValuesIn(testing_support::kNotAFile)),
-    [](const auto& info) {
-      return std::string(std::get<0>(info.param).nome) + "_" + std::get<1>(info.param).name;
+    [](const auto& row) {
+      return std::string(std::get<0>(row.param).nome) + "_" + std::get<1>(row.param).name;
     });
 
 TEST_F(Leituras, AfterTheMessageTheProgramGoesOn) {

@@ -4,6 +4,7 @@
 #include <condition_variable>
 #include <filesystem>
 #include <fstream>
+#include <thread>
 
 #include "platform/cp850.h"
 #include "platform/keys.h"
@@ -153,6 +154,25 @@ TEST_F(PtyDeviceTest, FullRingLeavesTheRestInTheKernelAndLosesNothing) {
   for (size_t i = 0; i < stream.size(); ++i) got.push_back(static_cast<uint8_t>(comm::getdado(50)));
   EXPECT_EQ(got, stream);
   EXPECT_TRUE(comm::rts_state());
+}
+
+// A line at its own pace: bytes one at a time, the way a printer sends a
+// long reading.  The reader takes such a stream in bunches; every byte
+// still comes, in order, and the last one without a wait of its own.
+TEST_F(PtyDeviceTest, BytesComingOneAtATimeAllArriveInOrder) {
+  const Bytes stream = pattern(300);
+  std::thread slow([&] {
+    for (uint8_t b : stream) {
+      peer.write({b});
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+  });
+  Bytes got;
+  for (size_t i = 0; i < stream.size(); ++i) got.push_back(static_cast<uint8_t>(comm::getdado(1000)));
+  slow.join();
+  EXPECT_EQ(got, stream);
+  EXPECT_EQ(comm::flgabort, 0);
+  EXPECT_FALSE(comm::tem_dado());
 }
 
 // The far end vanishes after ACK and ST1 (a USB adapter pulled in the

@@ -195,7 +195,10 @@ class TmuxSession {
   // tmux key names (Down, Enter, Escape) or literal text.
   void send_keys(const std::vector<std::string>& keys) {
     std::string args = "send-keys -t ecf";
-    for (const auto& k : keys) args += " " + shell_quote(k);
+    for (const auto& k : keys) {
+      args += ' ';
+      args += shell_quote(k);
+    }
     tmux(args);
   }
 
