@@ -262,7 +262,7 @@ INSTANTIATE_TEST_SUITE_P(
                     HostileCase{"FloodThenTerminalClosedUnderNohup", Peer::Flood, End::HangUpNohup},
                     HostileCase{"TrickleThenTerminalClosedUnderNohup", Peer::Trickle, End::HangUpNohup},
                     HostileCase{"NoEtxThenTerminalClosedUnderNohup", Peer::NoEtx, End::HangUpNohup}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& row) { return std::string(row.param.name); });
 
 // A reading with no end stops past anything a printer sends, keeps what
 // came, and says so; the console is then still the operator's.

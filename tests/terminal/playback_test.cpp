@@ -155,6 +155,6 @@ INSTANTIATE_TEST_SUITE_P(
         PlaybackCase{"MenusSigterm", Recording::MenusOnly, End::Signal, SIGTERM},
         PlaybackCase{"MenusSigint", Recording::MenusOnly, End::Signal, SIGINT},
         PlaybackCase{"MenusTerminalClosedUnderNohup", Recording::MenusOnly, End::TerminalClosedUnderNohup, 0}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& row) { return std::string(row.param.name); });
 
 }  // namespace
