@@ -6,6 +6,7 @@
 #include <string>
 
 #include "link/control_bytes.h"
+#include "link/recebe_arquivo.h"
 
 namespace cmd::rel {
 
@@ -15,16 +16,14 @@ using comm::ETX;
 // The text the printer sends after the status bytes of a reading, taken up
 // to its ETX (or the operator's abort) and written to `arquivo`.
 struct Recepcao {
-  long gravados = 0;     // bytes written (the text without its ETX)
+  long gravados = 0;     // bytes in the file (the text without its ETX, and `fim`)
   bool arquivo_ok = true;
   std::string erro;      // why the file could not be created or written
   bool excedida = false; // stopped at kMaiorLeitura bytes with no ETX in sight
 };
 
-// More than any printer sends for a reading (the largest, a fiscal memory
-// dump, is 512 KiB): a line that sends past it is not a printer's reading,
-// and the reception stops there instead of filling the disk.
-constexpr long kMaiorLeitura = 4L * 1024 * 1024;
+// Where a reading with no ETX in sight stops (see comm::kMaiorRecepcao).
+constexpr long kMaiorLeitura = static_cast<long>(comm::kMaiorRecepcao);
 
 // Receives the reading into `arquivo` (created anew).  `progresso` draws
 // the number of bytes taken before the one in hand: for the first byte, the
