@@ -134,11 +134,6 @@ Recepcao RecebeArquivo(const PedidoRecepcao& p) {
         mostra(n);
         break;
       }
-      if (p.tamanho == 0 && n == p.limite) {
-        r.fim = FimRecepcao::Excedida;
-        mostra(n);
-        break;
-      }
       if (p.tecla_para && ui::kbhit()) {
         r.fim = FimRecepcao::Tecla;
         mostra(n);
@@ -155,6 +150,12 @@ Recepcao RecebeArquivo(const PedidoRecepcao& p) {
         break;
       }
       if (ultimo) break;
+      // The byte past the bound is not the text's end: the text stops here.
+      if (p.tamanho == 0 && n == p.limite) {
+        r.fim = FimRecepcao::Excedida;
+        mostra(n);
+        break;
+      }
       ++r.recebidos;
       if (p.converte) {
         saida.clear();

@@ -213,6 +213,7 @@ TEST_F(Leituras, AReadingPastTheBoundStopsAndKeepsWhatCame) {
     std::string texto(c.sent, 'x');
     if (c.etx) texto += static_cast<char>(ETX);
     fake->arrive_now(bytes_of(texto));
+    comm::Answ = ACK;  // the reading's command was acknowledged
     const cmd::rel::Recepcao r = cmd::rel::RecebeLeitura("leiturax.txt", [](long) {}, 0, 1000);
     EXPECT_TRUE(r.arquivo_ok) << r.erro;
     EXPECT_EQ(r.excedida, c.excedida);
