@@ -39,6 +39,7 @@
 #include <cstring>
 #include <dirent.h>
 #include <fstream>
+#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -172,7 +173,9 @@ void stop(pid_t pid) {
 // utime + stime of a process (all its threads), in seconds.
 double cpu_of(pid_t pid) {
   std::ifstream f("/proc/" + std::to_string(pid) + "/stat");
-  std::string stat((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
+  std::ostringstream text;
+  text << f.rdbuf();
+  const std::string stat = text.str();
   const size_t close = stat.rfind(')');
   if (close == std::string::npos) return -1;
   unsigned long long utime = 0, stime = 0;

@@ -20,6 +20,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <initializer_list>
+#include <sstream>
 #include <string>
 
 namespace {
@@ -72,7 +73,9 @@ void type(const std::string& keys) {
 
 double cpu_seconds(pid_t pid) {
   std::ifstream f("/proc/" + std::to_string(pid) + "/stat");
-  std::string stat((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
+  std::ostringstream text;
+  text << f.rdbuf();
+  const std::string stat = text.str();
   // Fields after the command name, which is in parentheses.
   const size_t close = stat.rfind(')');
   if (close == std::string::npos) return -1;

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Builds the console and runs the whole test suite: once with warnings as
 # errors, once more under AddressSanitizer and UndefinedBehaviorSanitizer,
-# once more built with clang++, then a short fixed run of the frame-decoder fuzzer.
+# once more built with clang++, a Release build with warnings as errors,
+# then a short fixed run of the frame-decoder fuzzer.
 set -euo pipefail
 here=$(cd "$(dirname "$0")/.." && pwd)
 jobs=$(nproc)
@@ -27,6 +28,14 @@ ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:ha
 # so that code only one of them accepts never reaches main.
 CXX=clang++ run_suite "$here/build-clang" -DCMAKE_BUILD_TYPE=RelWithDebInfo
 # --- end clang
+
+# --- release: the optimised build a user gets from scripts/run.sh and the
+# packages, with warnings as errors too (the optimiser finds warnings of
+# its own); the benchmarks are built with it.
+echo "== build $here/build-release (Release)"
+cmake -S "$here" -B "$here/build-release" -DCMAKE_BUILD_TYPE=Release -DECF_WERROR=ON -DECF_BENCH=ON >/dev/null
+cmake --build "$here/build-release" -j"$jobs" >/dev/null
+# --- end release
 
 if command -v clang++ >/dev/null; then
   echo "== fuzz frame decoder (fixed time)"

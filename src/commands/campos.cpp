@@ -148,8 +148,9 @@ VistaMensagem VisaoMensagem(std::string_view texto, int largura, int altura) {
   todas.push_back(linha);
   const std::size_t h = static_cast<std::size_t>(altura > 0 ? altura : 1);
   const std::size_t primeira = todas.size() > h ? todas.size() - h : 0;
+  todas.erase(todas.begin(), todas.begin() + static_cast<long>(primeira));
   VistaMensagem v;
-  v.linhas.assign(todas.begin() + static_cast<long>(primeira), todas.end());
+  v.linhas = std::move(todas);
   v.cursor_x = static_cast<int>(linha.size()) + 1;
   v.cursor_y = static_cast<int>(v.linhas.size());
   return v;

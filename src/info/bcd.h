@@ -31,7 +31,6 @@ class bcd {
   // "10000" is 1, "5" is 0.0005; only the first 20 characters count.  A
   // character that is not a decimal digit loads as the digit 0.
   void operator=(const char* s);
-  bcd& operator=(const bcd& b) = default;
   void operator-=(const bcd& b);
   // Negates in place (ten's complement).
   void operator~();

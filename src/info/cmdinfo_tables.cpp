@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "info/cmdinfo_mfd.h"
+#include "info/cmdinfo_tables.h"
 #include "info/cmdinfo_tables_internal.h"
 #include "link/frame.h"
 #include "platform/cp850.h"

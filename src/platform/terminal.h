@@ -6,8 +6,10 @@
 // pair: 16 foregrounds on 8 backgrounds, the bright foregrounds as bold
 // where the terminal has only 8 colours.  The screen is drawn in the
 // top-left 80 x 25 cells; a smaller terminal shows a notice instead and
-// present() waits, ignoring keys, until it is made large enough.  A resize
-// repaints everything.
+// present() waits, ignoring keys, until it is made large enough.  Escape,
+// q and Ctrl+C there leave the program as its exit does (exit_process(0):
+// terminal and port put back).  An xterm found too small at open is asked
+// once to grow to 80 x 25 (never to shrink).  A resize repaints everything.
 //
 // Input: the terminal is in raw mode and its bytes are read with poll() and
 // decoded by KeyDecoder (curses' own key translation is not used: it would
@@ -22,6 +24,7 @@
 // current screen).
 #pragma once
 
+#include <signal.h>
 #include <termios.h>
 
 #include <cstdio>
@@ -68,10 +71,16 @@ class Terminal : public Display, public Keyboard {
   int read_key(int timeout_ms) override;
   bool key_waiting() override;
   bool wait_key(int timeout_ms) override;
+  void watch() override;
   Woken wait_key_or_writable(int fd, int timeout_ms) override;
 
   // The notice shown while the terminal is too small (ASCII, one line each).
   static std::string small_notice(int cols, int rows);
+  // The keys that leave the program from that notice.
+  static bool leaves_small_notice(int key_word);
+  // The xterm request that grows a cols x rows text area to at least
+  // 80 x 25, keeping a larger side as it is; empty when it already fits.
+  static std::string grow_request(int cols, int rows);
 
  private:
   class FdSource : public ByteSource {
@@ -99,7 +108,12 @@ class Terminal : public Display, public Keyboard {
   // the wait also ends when out_fd can be written, and *out_ready says so.
   bool wait_input(int timeout_ms, bool for_key, int out_fd = -1, bool* out_ready = nullptr);
   void handle_signals();
+  // terminal.cpp
+  void save_signal_actions();
+  void restore_signal_actions();
   bool read_input();  // false: the terminal is gone
+  // Decodes one key; kept when `keep`, and looked at for a way out while
+  // the screen is too small.
   void decode_buffered(bool keep);
   [[noreturn]] void hang_up();
 
@@ -109,6 +123,13 @@ class Terminal : public Display, public Keyboard {
   std::FILE* in_ = nullptr;
   bool saved_valid_ = false;
   struct termios saved_modes_ {};  // as found at open
+  // curses sets handlers of its own for these when it finds the default
+  // action, and keeps them after endwin; they are put back at close, so
+  // the process is left with the actions it had (signals.h installs the
+  // program's own before a real run opens the terminal).
+  static constexpr int kCursesSignals[] = {SIGINT, SIGQUIT, SIGTERM, SIGTSTP, SIGWINCH};
+  static constexpr int kNumCursesSignals = sizeof kCursesSignals / sizeof kCursesSignals[0];
+  struct sigaction saved_actions_[kNumCursesSignals] {};
 
   // What the user sees.
   CellScreen cells_{};   // the last screen given to present()

@@ -32,8 +32,23 @@ std::string Terminal::small_notice(int cols, int rows) {
   char size[64];
   std::snprintf(size, sizeof size, "Terminal pequeno demais: %d x %d.\n", cols, rows);
   return std::string(size) +
-         "O console precisa de 80 x 25.\n"
-         "Aumente a janela para continuar.";
+         "O console precisa de 80 x 25 (colunas x linhas).\n"
+         "Aumente a janela para continuar: arraste a borda, use o\n"
+         "menu do terminal, ou abra um com: xterm -geometry 80x25\n"
+         "Esc, q ou Ctrl+C: sai do programa.";
+}
+
+bool Terminal::leaves_small_notice(int key_word) {
+  const int ch = key_word & 0xFF;
+  return ch == 0x1B || ch == 'q' || ch == 'Q' || ch == 0x03;  // Escape, q, Ctrl+C
+}
+
+std::string Terminal::grow_request(int cols, int rows) {
+  if (cols >= kCols && rows >= kRows) return {};
+  // xterm's window operation 8: resize the text area to rows x cols.
+  char seq[32];
+  std::snprintf(seq, sizeof seq, "\033[8;%d;%dt", rows > kRows ? rows : kRows, cols > kCols ? cols : kCols);
+  return seq;
 }
 
 void Terminal::setup_colours() {

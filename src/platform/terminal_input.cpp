@@ -67,7 +67,13 @@ void Terminal::handle_signals() {
 
 void Terminal::decode_buffered(bool keep) {
   const int word = decoder_.read(source_, 0);
-  if (word > 0 && keep) keys_.push_back(word);
+  if (word <= 0) return;
+  if (too_small_) {
+    // The notice is all the user sees: its keys are the only ones that act.
+    if (leaves_small_notice(word)) exit_process(0);
+    return;
+  }
+  if (keep) keys_.push_back(word);
 }
 
 bool Terminal::wait_input(int timeout_ms, bool for_key, int out_fd, bool* out_ready) {
@@ -76,7 +82,7 @@ bool Terminal::wait_input(int timeout_ms, bool for_key, int out_fd, bool* out_re
     if (for_key && !keys_.empty()) return true;
     if (!for_key && !too_small_) return false;  // present()'s wait for room is over
     if (!bytes_.empty() || source_.has_pushback()) {
-      decode_buffered(for_key && !too_small_);
+      decode_buffered(for_key);
       continue;
     }
     const int wait = timeout_ms < 0 ? -1 : ms_left(deadline);
@@ -111,6 +117,17 @@ int Terminal::read_key(int timeout_ms) {
 }
 
 bool Terminal::key_waiting() { return wait_key(0); }
+
+void Terminal::watch() {
+  if (!screen_) return;
+  // Keys already decoded do not stop the look, unlike wait_input: nobody is
+  // reading them while the printer sends.
+  pollfd fds[2] = {{opt_.in_fd, POLLIN, 0}, {opt_.signal_fd, POLLIN, 0}};
+  const nfds_t n = opt_.signal_fd >= 0 ? 2 : 1;
+  if (poll(fds, n, 0) <= 0) return;
+  if (n == 2 && fds[1].revents) handle_signals();
+  if (fds[0].revents && !read_input()) hang_up();
+}
 
 Keyboard::Woken Terminal::wait_key_or_writable(int fd, int timeout_ms) {
   if (!screen_) return Keyboard::wait_key_or_writable(fd, timeout_ms);

@@ -11,12 +11,20 @@
 #include "shell/factory.h"
 #include "shell/geralog.h"
 #include "tape/fita.h"
+#include "ui/keyboard.h"
+#include "ui/newmenu.h"
 
 namespace shell {
 
+void FuncaoAusente() {
+  ui::savescr();
+  ui::MsgBox("Função não disponível\r\nnesta versão do programa"_cp);
+  getch2();
+  ui::rstscr();
+}
+
 void MenuDemo() {
-  // 9 opens a menu that is not part of this build yet; 8
-  // and the letters D to F have no action.  B and C are not listed.
+  // 8 and the letters D to F have no action.  B and C are not listed.
   comm::run_menu({.ci = 6,
                   .li = 2,
                   .cf = 73,
@@ -33,7 +41,7 @@ void MenuDemo() {
                           {"[ 6 ] - Comandos da Gaveta e Autenticacao", cmd::Menu7},
                           {"[ 7 ] - Impressão de Cheque"_cp, cmd::Cheques},
                           {"[ 8 ] - Numero de serie", {}},
-                          {"[ 9 ] - Restaurante", {}},
+                          {"[ 9 ] - Restaurante", FuncaoAusente},
                           {"[ A ] - FitA Detalhe", tape::Fita},
                           {nullptr, Testes},     // B: the scripted coupon
                           {nullptr, LeBdItens},  // C: the item list of banco.txt

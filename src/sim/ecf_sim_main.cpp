@@ -26,6 +26,10 @@ int main(int argc, char** argv) {
       std::fputs(sim::usage_text(), stdout);
       return 0;
     }
+    if (std::strcmp(argv[i], "--version") == 0) {
+      std::printf("ecf-sim %s\n", ECF_VERSION);
+      return 0;
+    }
   }
   sim::Options opt;
   std::string err;

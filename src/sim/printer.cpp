@@ -27,6 +27,11 @@ Printer::Printer(Model m, PrinterData d, Clock clock, PaperSink paper)
   started_s_ = clock_();
 }
 
+void Printer::set_clock(int64_t wall_s) {
+  d_.clock_offset_s = wall_s - (clock_() + (d_.summer ? 3600 : 0));
+  touch();
+}
+
 bool Printer::take_dirty() {
   bool was = dirty_;
   dirty_ = false;

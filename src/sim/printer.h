@@ -140,6 +140,10 @@ class Printer {
   const Model& model() const { return model_; }
   // True once after each change to what the state file keeps.
   bool take_dirty();
+  // Sets the printer's clock to `wall_s` (seconds since the epoch, read as
+  // the printer's local time), as a reduction carrying a date does: the
+  // clock runs on from there and the state file keeps the setting.
+  void set_clock(int64_t wall_s);
   bool coupon_open() const { return doc_ == Doc::coupon; }
 
   // Status bits of the console's status display.

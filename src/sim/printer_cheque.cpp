@@ -90,7 +90,10 @@ Outcome Printer::cheque(std::string_view a, const char* mechanism) {
   if (!parse_digits(c.valor, cents)) return refuse(rc_param_type);
 
   Sheet s;
-  s.put(c.valor_x, c.valor_y, "#" + money(int64_t(cents)) + "#");
+  std::string valor = "#";
+  valor += money(int64_t(cents));
+  valor += '#';
+  s.put(c.valor_x, c.valor_y, valor);
   put_words(s, c, amount_in_words(cents, d_.currency_singular, d_.currency_plural));
   s.put(c.fav_x, c.fav_y, trim(c.payee));
   s.put(c.local_x, c.local_y, trim(c.city));

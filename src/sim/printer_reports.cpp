@@ -48,10 +48,16 @@ std::string Printer::text_totals(const DayTotals& t, const std::vector<TaxRate>&
   s += line("ACR\x90SCIMOS ICMS", t.surch[0]);  // "ACRÉSCIMOS"
   s += line("ACR\x90SCIMOS ISS", t.surch[1]);
   s += "TOTALIZADORES PARCIAIS\n";
-  for (size_t i = 0; i < rates.size() && i < kTaxed; ++i)
-    s += line((rates[i].iss ? "S" : "T") + zero_pad(i + 1, 2) + " " + zero_pad(rates[i].bps / 100, 2) +
-                  "," + zero_pad(rates[i].bps % 100, 2) + "%",
-              t.tot[i]);
+  for (size_t i = 0; i < rates.size() && i < kTaxed; ++i) {
+    std::string label(1, rates[i].iss ? 'S' : 'T');
+    label += zero_pad(i + 1, 2);
+    label += ' ';
+    label += zero_pad(rates[i].bps / 100, 2);
+    label += ',';
+    label += zero_pad(rates[i].bps % 100, 2);
+    label += '%';
+    s += line(label, t.tot[i]);
+  }
   s += line("ISENTO", t.tot[kExemptIcms] + t.tot[kExemptIss]);
   s += line("N\xC7O INCID\xD2NCIA", t.tot[kNonIncIcms] + t.tot[kNonIncIss]);  // "NÃO INCIDÊNCIA"
   s += line("SUBSTITUI\x80\xC7O TRIBUT\xB5RIA", t.tot[kSubstIcms] + t.tot[kSubstIss]);

@@ -84,8 +84,12 @@ std::string money(int64_t value, int decimals) {
     if (i > 0 && (ip.size() - i) % 3 == 0) grouped += '.';
     grouped += ip[i];
   }
-  std::string r = (neg ? "-" : "") + grouped;
-  if (decimals > 0) r += "," + zero_pad(v % scale, decimals);
+  std::string r = neg ? "-" : "";
+  r += grouped;
+  if (decimals > 0) {
+    r += ',';
+    r += zero_pad(v % scale, decimals);
+  }
   return r;
 }
 

@@ -2,6 +2,7 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <vector>
 
 #include "sim/simulator.h"
@@ -87,7 +88,42 @@ bool seed_value(const std::string& v, Options& o, std::string& err) {
   return true;
 }
 
+bool clock_value(const std::string& v, Options& o, std::string& err) {
+  int64_t s = 0;
+  if (!parse_clock(v, s)) {
+    err = "clock wants \"YYYY-MM-DD HH:MM\": " + v;
+    return false;
+  }
+  o.clock_s = s;
+  return true;
+}
+
 }  // namespace
+
+bool parse_clock(const std::string& text, int64_t& wall_s) {
+  // Fixed shape, digits where digits go: "2027-01-02 08:30".
+  static constexpr char kShape[] = "dddd-dd-dd dd:dd";
+  if (text.size() != sizeof kShape - 1) return false;
+  for (size_t i = 0; i < text.size(); ++i) {
+    const bool digit = text[i] >= '0' && text[i] <= '9';
+    if (kShape[i] == 'd' ? !digit : text[i] != kShape[i]) return false;
+  }
+  auto num = [&](size_t at, size_t n) { return std::atoi(text.substr(at, n).c_str()); };
+  struct tm t = {};
+  t.tm_year = num(0, 4) - 1900;
+  t.tm_mon = num(5, 2) - 1;
+  t.tm_mday = num(8, 2);
+  t.tm_hour = num(11, 2);
+  t.tm_min = num(14, 2);
+  const struct tm asked = t;
+  const time_t s = timegm(&t);
+  // timegm() rolls 31 April over into May: a date it had to move is no date.
+  if (t.tm_year != asked.tm_year || t.tm_mon != asked.tm_mon || t.tm_mday != asked.tm_mday ||
+      t.tm_hour != asked.tm_hour || t.tm_min != asked.tm_min || asked.tm_year < 70)
+    return false;
+  wall_s = int64_t(s);
+  return true;
+}
 
 bool parse_fault_spec(const std::string& spec, Options& o, std::string& err) {
   for (const std::string& item : split(spec, ',')) {
@@ -119,11 +155,16 @@ bool parse_option_list(const std::string& list, Options& o, std::string& err) {
       o.ticket = true;
     } else if ((k == "paper" || k == "state" || k == "link") && has_value && !v.empty()) {
       (k == "paper" ? o.paper_file : k == "state" ? o.state_file : o.link_path) = v;
-    } else if (start_state(k, o) && !has_value) {
+    } else if ((k == "paper" || k == "state" || k == "link" || k == "clock" || k == "cmc7") && v.empty()) {
+      err = k + (k == "clock" ? " needs =YYYY-MM-DD HH:MM" : k == "cmc7" ? " needs =TEXT" : " needs =FILE");
+      return false;
+    } else if (!has_value && start_state(k, o)) {
     } else if (k == "cmc7" && has_value && !v.empty()) {
       o.cmc7 = v;
     } else if (k == "seed" && has_value) {
       if (!seed_value(v, o, err)) return false;
+    } else if (k == "clock") {
+      if (!clock_value(v, o, err)) return false;
     } else if (k == "fault" && has_value) {
       bool known = false;
       if (!fault_item(v, o, err, known)) return false;
@@ -177,6 +218,8 @@ bool parse_args(int argc, char** argv, Options& o, std::string& err) {
       if (!value(s) || !parse_fault_spec(s, o, err)) return false;
     } else if (k == "--seed") {
       if (!value(s) || !seed_value(s, o, err)) return false;
+    } else if (k == "--clock") {
+      if (!value(s) || !clock_value(s, o, err)) return false;
     } else {
       err = "unknown argument: " + a;
       return false;
@@ -187,15 +230,21 @@ bool parse_args(int argc, char** argv, Options& o, std::string& err) {
 
 const char* usage_text() {
   return "usage: ecf-sim [--mfd] [--ticket] [--state FILE] [--paper FILE] [--link PATH]\n"
-         "               [--cmc7 TEXT] [--fault SPEC]... [--seed N]\n"
+         "               [--cmc7 TEXT] [--clock \"YYYY-MM-DD HH:MM\"]\n"
+         "               [--fault SPEC]... [--seed N]\n"
          "               [--z-today] [--intervention] [--movement]\n"
+         "       ecf-sim --help | --version\n"
          "A simulated fiscal printer on a pseudo-terminal. Prints the terminal's path\n"
          "on one line and serves until SIGINT, SIGTERM or SIGHUP.\n"
          "  --mfd          printer with a detail-tape memory (MFD)\n"
          "  --ticket       passenger-ticket printer instead of a coupon printer\n"
          "  --state FILE   keep fiscal memory, counters and programming in FILE\n"
          "  --paper FILE   append what the printer prints to FILE (UTF-8 text)\n"
-         "  --link PATH    also reach the terminal through the symlink PATH\n"
+         "  --link PATH    also reach the terminal through the symlink PATH (refused\n"
+         "                 while PATH leads to a terminal that is still in use)\n"
+         "  --clock \"YYYY-MM-DD HH:MM\"\n"
+         "                 set the printer's clock to that time at start; it runs on\n"
+         "                 from there (kept in the state file, as a clock set by a Z)\n"
          "  --cmc7 TEXT    the CMC-7 line a cheque reading returns (without it the\n"
          "                 reading times out: no cheque is inserted)\n"
          "  --fault SPEC   comma list of nak=P, drop=P, garble=P (probabilities),\n"
@@ -204,7 +253,9 @@ const char* usage_text() {
          "  --seed N       seed of the fault generator (repeatable faulty runs)\n"
          "  --z-today      start with a reduction Z already made today\n"
          "  --intervention start in technical intervention\n"
-         "  --movement     start with documents already issued today\n";
+         "  --movement     start with documents already issued today\n"
+         "  --help         this text\n"
+         "  --version      the version\n";
 }
 
 }  // namespace sim

@@ -126,6 +126,10 @@ bool Simulator::Impl::setup(std::string& err) {
                                       Printer::Clock{}, std::move(sink));
   printer->set_cmc7(opt.cmc7);
   printer->set_start_state({opt.z_today, opt.intervention, opt.movement_today});
+  if (opt.clock_s) {
+    printer->set_clock(*opt.clock_s);
+    save_state();
+  }
 
   master = ::posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
   if (master < 0 || ::grantpt(master) != 0 || ::unlockpt(master) != 0) {
@@ -162,6 +166,18 @@ bool Simulator::Impl::setup(std::string& err) {
     if (::lstat(opt.link_path.c_str(), &st) == 0) {
       if (!S_ISLNK(st.st_mode)) {
         err = opt.link_path + ": exists and is not a symbolic link";
+        return false;
+      }
+      // A link whose terminal still exists belongs to a program that is
+      // still serving it (a pty's slave vanishes with its master); taking
+      // it over would cut that program's console off.  A stale link, left
+      // by a simulator that was killed, is replaced.
+      if (::stat(opt.link_path.c_str(), &st) == 0 && S_ISCHR(st.st_mode)) {
+        char target[256];
+        const ssize_t n = ::readlink(opt.link_path.c_str(), target, sizeof target - 1);
+        err = opt.link_path + ": in use, it leads to the live terminal " +
+              (n > 0 ? std::string(target, size_t(n)) : std::string("?")) +
+              " (another simulator?); choose another path";
         return false;
       }
       ::unlink(opt.link_path.c_str());

@@ -14,6 +14,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 
 namespace sim {
@@ -24,6 +25,10 @@ struct Options {
   std::string state_file;    // empty: a fresh printer every run
   std::string paper_file;    // empty: nothing printed anywhere
   std::string link_path;     // symlink to the slave (ecf-sim only)
+  // The printer's clock is set to this wall-clock time (seconds since the
+  // epoch, read as the printer's local time) at start and runs on from it;
+  // with a state file the setting is kept, as a clock set by a reduction is.
+  std::optional<int64_t> clock_s;
   std::string cmc7;          // the CMC-7 line of the cheque a reading finds
   // The state the printer starts in (over what the state file holds).
   bool z_today = false;         // a reduction Z was already made today
@@ -47,7 +52,7 @@ struct Options {
 
 // Comma list for `ecf-console --simulate=...`, for example
 // "mfd,ticket,paper=FILE,state=FILE,fault=nak=0.1,seed=7".  Keys: mfd,
-// ticket, paper=, state=, link=, cmc7=, seed=, fault=SPEC and the fault keys
+// ticket, paper=, state=, link=, cmc7=, seed=, clock=, fault=SPEC and the fault keys
 // themselves (nak=, drop=, garble=, delay=, baud=, ignore-rts,
 // vanish-after=).  On failure `err` names the offending item.
 bool parse_option_list(const std::string& list, Options& o, std::string& err);
@@ -61,6 +66,10 @@ bool parse_fault_spec(const std::string& spec, Options& o, std::string& err);
 // --fault SPEC (repeatable) --seed N; "--opt=value" is accepted too.
 // --help is not handled here (the program checks for it first).
 bool parse_args(int argc, char** argv, Options& o, std::string& err);
+
+// "YYYY-MM-DD HH:MM" as wall-clock seconds; false for any other text or a
+// date that does not exist.
+bool parse_clock(const std::string& text, int64_t& wall_s);
 
 // The option summary printed by `ecf-sim --help`.
 const char* usage_text();

@@ -331,7 +331,7 @@ bool write_file_atomic(const std::string& path, const std::string& content, std:
   std::string tmp = path + ".tmp." + std::to_string(getpid());
   int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
   if (fd < 0) {
-    err = tmp + ": " + std::strerror(errno);
+    err = path + ": " + std::strerror(errno);
     return false;
   }
   size_t done = 0;
@@ -339,7 +339,7 @@ bool write_file_atomic(const std::string& path, const std::string& content, std:
     ssize_t w = ::write(fd, content.data() + done, content.size() - done);
     if (w < 0 && errno == EINTR) continue;
     if (w <= 0) {
-      err = tmp + ": " + std::strerror(errno);
+      err = path + ": " + std::strerror(errno);
       ::close(fd);
       ::unlink(tmp.c_str());
       return false;
@@ -347,7 +347,7 @@ bool write_file_atomic(const std::string& path, const std::string& content, std:
     done += size_t(w);
   }
   if (::fsync(fd) != 0 || ::close(fd) != 0) {
-    err = tmp + ": " + std::strerror(errno);
+    err = path + ": " + std::strerror(errno);
     ::unlink(tmp.c_str());
     return false;
   }
@@ -357,8 +357,10 @@ bool write_file_atomic(const std::string& path, const std::string& content, std:
     return false;
   }
   // The rename itself must reach the disk for the new state to count.
-  std::string dir = path.find('/') == std::string::npos ? "." : path.substr(0, path.rfind('/'));
-  if (dir.empty()) dir = "/";
+  const size_t slash = path.rfind('/');
+  const std::string dir = slash == std::string::npos ? std::string(".")
+                          : slash == 0               ? std::string("/")
+                                                     : path.substr(0, slash);
   int dfd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (dfd >= 0) {
     ::fsync(dfd);
@@ -416,13 +418,15 @@ int lock_state_file(const std::string& path, std::string& err) {
   const std::string lock = path + ".lock";
   int fd = ::open(lock.c_str(), O_RDWR | O_CREAT | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC, 0644);
   if (fd < 0) {
-    err = lock + ": " + std::strerror(errno);
+    // Named after the file the user gave: the lock is ours.
+    err = path + ": " + std::strerror(errno) + " (its lock file " + lock + ")";
     return -1;
   }
   if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
     const int e = errno;
     ::close(fd);
-    err = e == EWOULDBLOCK ? path + ": in use by another simulator" : lock + ": " + std::strerror(e);
+    err = e == EWOULDBLOCK ? path + ": in use by another simulator"
+                           : path + ": " + std::strerror(e) + " (its lock file " + lock + ")";
     return -1;
   }
   return fd;

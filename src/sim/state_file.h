@@ -22,7 +22,8 @@ std::string serialize_state(const PrinterData& d);
 bool parse_state(const std::string& text, PrinterData& d, std::string& err);
 
 // Writes a temporary file beside `path`, syncs it and renames it over
-// `path`, then syncs the directory.
+// `path`, then syncs the directory.  A failure names `path`: the temporary
+// is ours, the user only knows the file they asked for.
 bool write_file_atomic(const std::string& path, const std::string& content, std::string& err);
 // `exists` is false (and the call succeeds) when there is no such file.  A
 // path that is not a regular file, or larger than kMaxStateBytes, fails.

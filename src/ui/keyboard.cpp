@@ -13,26 +13,22 @@
 
 #include "platform/keys.h"
 #include "platform/local_file.h"
+#include "platform/platform.h"
 #include "ui/console.h"
 #include "ui/sai.h"
+#include "ui/ui_state.h"
 
 namespace ui {
 
-short modo_getch = 0;
+short& modo_getch = ui_state().modo_getch;
 
 namespace {
 
 constexpr const char* kCharFile = "teclas.kbd";
 constexpr const char* kWordFile = "teclas2.kbd";
 
-// The keyboard layer's state: the two streams and, for playback, whether
-// each has met its end.
-struct KeyStreams {
-  std::FILE* keyboard = nullptr;   // character keys
-  std::FILE* keyboard2 = nullptr;  // key words
-  bool words_ended = false;        // a word read failed: the next call ends
-};
-KeyStreams g_streams;
+// The two streams and, for playback, whether each has met its end.
+KeyStreams& g_streams = ui_state().streams;
 
 constexpr short kRecording = 1;
 constexpr short kPlayback = 2;
@@ -64,6 +60,7 @@ void close_keyboard_files() {
 unsigned char getch2() {
   unsigned char c;
   if (modo_getch == kPlayback) {
+    platform::watch_now();
     // A stream that was never opened counts as one already at its end.
     if (g_streams.keyboard == nullptr || std::feof(g_streams.keyboard)) sai();
     // The read that meets the end gives EOF taken as a byte: 255.
@@ -83,6 +80,7 @@ unsigned char getch2() {
 short bioskey2(int cmd) {
   short k;
   if (modo_getch == kPlayback) {
+    platform::watch_now();
     if (g_streams.keyboard2 == nullptr || g_streams.words_ended ||
         std::feof(g_streams.keyboard2))
       sai();

@@ -10,11 +10,12 @@
 #include "platform/platform.h"
 #include "ui/colors.h"
 #include "ui/console.h"
+#include "ui/ui_state.h"
 
 namespace ui {
 
-SavedScreen tela;
-Rect lastwindow;
+SavedScreen& tela = ui_state().tela;
+Rect& lastwindow = ui_state().lastwindow;
 
 namespace {
 
@@ -26,7 +27,7 @@ constexpr unsigned char kHorizontal = 0xC4;
 constexpr unsigned char kVertical = 0xB3;
 constexpr unsigned char kMediumShade = 0xB1;
 
-DiscardHook g_discard_hook = nullptr;
+DiscardHook& g_discard_hook = ui_state().discard_hook;
 
 }  // namespace
 
@@ -92,21 +93,6 @@ void JanelaMenu(int ci, int li, int cf, int lf, int cor_texto, int cor_fundo, co
 }
 
 void CreateWindow(int ci, int li, int cf, int lf) { JanelaMenu(ci, li, cf, lf, WHITE, CYAN, ""); }
-
-void MsgBox(const char* msg) {
-  CreateWindow(25, 11, 55, 20);
-  gotoxy(7, 3);
-  cputs(msg ? msg : "");
-  gotoxy(14, 7);
-  textcolor(BLACK);
-  textbackground(LIGHTGRAY);
-  cputs("  Ok  ");
-  // The key is the caller's: wait until one is there, but do not take it.
-  // The second byte of an extended key already read counts as waiting.
-  if (console().pending_scan >= 0) return;
-  flush();
-  platform::current().keyboard->wait_key(-1);
-}
 
 void TelaFundo() {
   window(1, 1, platform::kCols, platform::kRows);

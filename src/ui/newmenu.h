@@ -9,6 +9,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "platform/platform.h"
 #include "ui/console.h"
@@ -21,8 +22,9 @@ struct SavedScreen {
   uint16_t x = 1, y = 1;
   int16_t left = 1, top = 1, right = 80, bottom = 25;
 };
-extern SavedScreen tela;
-extern Rect lastwindow;
+// Both are fields of the layer's state (ui_state.h).
+extern SavedScreen& tela;
+extern Rect& lastwindow;
 
 void Area(int ci, int li, int cf, int lf, int cor_texto, int cor_fundo);
 void JanelaMenu(int ci, int li, int cf, int lf, int cor_texto, int cor_fundo, const char* name_win);
@@ -34,7 +36,14 @@ signed char MenuItens(int ci, int li, int cf, int lf, int cor_texto, int cor_fun
                       const char* name_win, int num_itens, const char* const* mens,
                       const char* msg, int parmsg);
 
+// A framed box with `msg` and an "  Ok  " button on a line of its own; the
+// key that closes it is left waiting for the caller.  Lines are separated
+// by "\r\n" (or "\n"), their leading blanks dropped; the box grows to its
+// longest line and a line too long for the screen wraps after a "/" (a
+// path) or at a blank.  A short text keeps the classic 31 x 10 box.
 void MsgBox(const char* msg);
+// The lines MsgBox shows for `msg`, each at most `width` characters.
+std::vector<std::string> msgbox_lines(const std::string& msg, size_t width);
 void TelaFundo();
 void LimpaTela();
 void savescr();

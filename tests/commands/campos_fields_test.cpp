@@ -74,7 +74,7 @@ INSTANTIATE_TEST_SUITE_P(
         CasoTexto{"UnitTwoCharacters", kUnidade, K({"kg"}), true, "kg"},
         CasoTexto{"FreeLengthEnterEndsUnpadded", kLivre48, K({"7891", keys::kEnter}), true,
                   "7891"}),
-    [](const auto& info) { return std::string(info.param.nome); });
+    [](const auto& row) { return std::string(row.param.nome); });
 
 TEST_F(CamposTest, FixedTextEnterAtOnceSendsOnlySpaces) {
   env.keys.push(keys::kEnter);
@@ -185,7 +185,7 @@ INSTANTIATE_TEST_SUITE_P(
                       // letter the operator typed.
                       CasoEscolha{"ArrowIsNotP", "PV", K({keys::kDown, "v"}), 'V'},
                       CasoEscolha{"F10IsNotD", "AD", K({keys::function_key(10), "a"}), 'A'}),
-    [](const auto& info) { return std::string(info.param.nome); });
+    [](const auto& row) { return std::string(row.param.nome); });
 
 // --- The message window -------------------------------------------------------
 
@@ -220,7 +220,7 @@ INSTANTIATE_TEST_SUITE_P(
                      true, "q"},
         CasoMensagem{"EndsByItselfWhenFull", 3, K({"abc"}), true, "abc"},
         CasoMensagem{"EscapeKeepsNothing", 80, K({"abc", keys::kEsc}), false, ""}),
-    [](const auto& info) { return std::string(info.param.nome); });
+    [](const auto& row) { return std::string(row.param.nome); });
 
 TEST_F(CamposTest, MessageWindowShowsItsKeysAndTheText) {
   env.keys.push(K({"Volte", keys::kEnter, "sempre", keys::kBackspace}));
@@ -274,6 +274,6 @@ INSTANTIATE_TEST_SUITE_P(
         CasoAcrescimo{"EscapeAtFirstChoice", K({keys::kEsc}), false, "", nullptr},
         CasoAcrescimo{"EscapeAtSecondChoice", K({"D", keys::kEsc}), false, "", nullptr},
         CasoAcrescimo{"EscapeInTheAmount", K({"D", "V", "12", keys::kEsc}), false, "", nullptr}),
-    [](const auto& info) { return std::string(info.param.nome); });
+    [](const auto& row) { return std::string(row.param.nome); });
 
 }  // namespace

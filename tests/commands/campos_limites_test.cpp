@@ -50,7 +50,7 @@ INSTANTIATE_TEST_SUITE_P(
                       CasoLimites{"AllFullIsUnchanged", {"abc", "defg", "hi"}, "abcdefghi"},
                       CasoLimites{"TooLongIsCutToItsWidth", {"abcdef", "g", ""}, "abcg"},
                       CasoLimites{"LastTypedIsNotPadded", {"abc", "d", "xy"}, "abcd   xy"}),
-    [](const auto& info) { return std::string(info.param.nome); });
+    [](const auto& row) { return std::string(row.param.nome); });
 
 TEST_F(LimitesTest, ConsumerFieldsGoInTheirPlaces) {
   cmd::Consumidor c{"123", "", "Rua", ""};
@@ -100,7 +100,7 @@ INSTANTIATE_TEST_SUITE_P(
         CasoVista{"LongerThanTheAreaScrolls", "abcdefghij", {"efgh", "ij"}, 3, 2},
         CasoVista{"CursorOnAFreshLineBelowAFullArea", "abcdefgh", {"efgh", ""}, 1, 2},
         CasoVista{"LineFeedsBeyondTheArea", "a\nb\nc\n", {"c", ""}, 1, 2}),
-    [](const auto& info) { return std::string(info.param.nome); });
+    [](const auto& row) { return std::string(row.param.nome); });
 
 TEST_F(LimitesTest, ALongTextKeepsTheCursorsLineInItsArea) {
   // The 48 x 4 area of the non-fiscal texts: 621 characters are 13 lines.

@@ -43,7 +43,7 @@ INSTANTIATE_TEST_SUITE_P(
         CasoEditLine{"ExtendedKeysAreNotStored", 3, K({"a", keys::kF1, kAltS, keys::kLeft, "bc"}), "abc"},
         CasoEditLine{"EscapeGivesNoText", 5, K({"abc", keys::kEsc}), std::nullopt},
         CasoEditLine{"EscapeAtOnce", 5, K({keys::kEsc}), std::nullopt}),
-    [](const auto& info) { return std::string(info.param.nome); });
+    [](const auto& row) { return std::string(row.param.nome); });
 
 struct CasoValor {
   const char* texto;

@@ -35,7 +35,7 @@ std::vector<int> vezes(int n, const std::vector<int>& k) {
 // The data part of the form as typed, up to the positions.
 const std::vector<int> kDados =
     K({"1250", kEnter, "Fulano de Tal", kEnter, "Curitiba", kEnter, "24", "12", "2026"});
-const std::string kDadosRecord = "00000000001250" + pad("Fulano de Tal", 45) + pad("Curitiba", 27) +
+const std::string kDadosRecord = std::string("00000000001250") + pad("Fulano de Tal", 45) + pad("Curitiba", 27) +
                                  "24" "12" "2026";
 // Enter at every position takes the defaults.
 const std::vector<int> kPadroes = vezes(13, K({kEnter}));
@@ -124,9 +124,9 @@ INSTANTIATE_TEST_SUITE_P(
 
         // Currency names go padded to their field.
         CasoComando{"CurrencySingular", cmd::MoedaSingular, K({"Real", kEnter, kEnter}),
-                    {ESC(":" + pad("Real", 19))}},
+                    {ESC(std::string(":") + pad("Real", 19))}},
         CasoComando{"CurrencyPlural", cmd::MoedaPlural, K({"Reais", kEnter, kEnter}),
-                    {ESC(";" + pad("Reais", 22))}},
+                    {ESC(std::string(";") + pad("Reais", 22))}},
         CasoComando{"CurrencyEscape", cmd::MoedaSingular, K({"Re", kEsc}), {}},
 
         // The insertion time is one byte: 300 is refused, never sent as 44.

@@ -18,10 +18,10 @@ namespace {
 using keys::kEnter;
 
 Bytes resposta_cmc7(const std::string& linha) {
-  Bytes r(linha.size() + 4, 0x00);
-  r[0] = 0x06;
-  std::copy(linha.begin(), linha.end(), r.begin() + 1);
-  return r;  // the line, its zero, ST1 and ST2
+  std::string r(1, '\x06');
+  r += linha;
+  r.append(3, '\0');  // the line's zero, ST1 and ST2
+  return Bytes(r.begin(), r.end());
 }
 
 struct CasoCmc7 {
@@ -61,7 +61,7 @@ INSTANTIATE_TEST_SUITE_P(Linhas, Cmc7Test,
                          ::testing::Values(CasoCmc7{"Empty", 0}, CasoCmc7{"Short", 34},
                                            CasoCmc7{"Exactly120", 120}, CasoCmc7{"Over120", 121},
                                            CasoCmc7{"Of300", 300}),
-                         [](const auto& info) { return std::string(info.param.nome); });
+                         [](const auto& row) { return std::string(row.param.nome); });
 
 TEST_F(CupomTest, Cmc7RefusedWithNakReadsNothing) {
   respostas = {{0x15}};

@@ -26,7 +26,11 @@ using campos_teste::K;
 using campos_teste::kAltM;
 using campos_teste::kAltS;
 
-inline std::string ESC(const std::string& resto) { return "\x1B" + resto; }
+inline std::string ESC(const std::string& resto) {
+  std::string p(1, '\x1B');
+  p += resto;
+  return p;
+}
 
 class CupomTest : public testing_support::HeadlessTest {
  protected:

@@ -70,7 +70,7 @@ INSTANTIATE_TEST_SUITE_P(
                  K({"9", kEnter, "x", kEnter, "FF", kEnter, kEnter, "v", kEnter, kEnter, kEsc}),
                  {ESC("8" + std::string(13, ' ') + "x" + std::string(28, ' ') + "FF" "0000000"
                       "00000000" "00000000")}}),
-    [](const auto& info) { return std::string(info.param.nome); });
+    [](const auto& row) { return std::string(row.param.nome); });
 
 TEST_F(CupomTest, TicketLetterEReachesManyForms) {
   env.keys.push(K({"e", kEsc, kEnter, "1", kEnter, kEsc}));

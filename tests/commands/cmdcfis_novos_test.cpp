@@ -113,7 +113,7 @@ INSTANTIATE_TEST_SUITE_P(
                                          kDown, kDown, kDown, kDown, kDown, kDown, kDown, kDown,
                                          kEnter, kEnter, kEsc}),
                     {ESC("U")}}),
-    [](const auto& info) { return std::string(info.param.nome); });
+    [](const auto& row) { return std::string(row.param.nome); });
 
 TEST_F(CupomTest, F1InNovosDoesNothing) {
   // Send a frame first, so that a dump would have something to show.

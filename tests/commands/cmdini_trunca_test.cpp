@@ -57,7 +57,7 @@ INSTANTIATE_TEST_SUITE_P(
                    K({"m", "k", "M", "x", kEnter, kEnter}), {kPergunta, ESC("'1")}},
         CasoTrunca{"EscapeSendsNothingMore", 0xFF, "Trunca[ ] - Arredonda[X]",
                    K({keys::kLeft, kEsc}), {kPergunta}}),
-    [](const auto& info) { return std::string(info.param.nome); });
+    [](const auto& row) { return std::string(row.param.nome); });
 
 // A refusal, a silence and an abort are shown; the mode is never asked.
 TEST_F(CupomTest, TruncaOnNakShowsTheFailure) {
@@ -162,7 +162,7 @@ INSTANTIATE_TEST_SUITE_P(
                       CasoReset{"Silence", false, {}, "abortado"},
                       CasoReset{"StatusRefusal", false, {0x06, 0x10, 0x01}, "ST1 10 ST2 01"},
                       CasoReset{"ReturnCodeRefusal", true, {0x06, 0x00, 0x00, 0x12, 0x00}, "RETORNO"}),
-    [](const auto& info) { return std::string(info.param.nome); });
+    [](const auto& row) { return std::string(row.param.nome); });
 
 }  // namespace
 }  // namespace cmdcfis_teste

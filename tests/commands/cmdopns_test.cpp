@@ -203,7 +203,7 @@ INSTANTIATE_TEST_SUITE_P(
                    {ESC("k"), ESC("t0003")}},
         // The voucher's submenu has seven entries; the letters do nothing.
         CasoMenu4b{"NovosLettersDoNothing", K({kUp, kEnter, "7", "a", kEsc, kEsc}), {}}),
-    [](const auto& info) { return std::string(info.param.nome); });
+    [](const auto& row) { return std::string(row.param.nome); });
 
 TEST_F(CupomTest, Menu4bListsItsEighteenEntries) {
   EXPECT_THROW(cmd::Menu4b(), platform::KeysExhausted);

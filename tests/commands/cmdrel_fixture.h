@@ -11,7 +11,7 @@
 #include <deque>
 #include <filesystem>
 #include <fstream>
-#include <iterator>
+#include <sstream>
 #include <optional>
 #include <string>
 #include <vector>
@@ -117,7 +117,9 @@ class PrinterTest : public testing_support::HeadlessTest {
 
   static std::string read_file(const std::string& name) {
     std::ifstream f(name, std::ios::binary);
-    return {std::istreambuf_iterator<char>(f), std::istreambuf_iterator<char>()};
+    std::ostringstream text;
+    text << f.rdbuf();
+    return text.str();
   }
 
   testing_support::FakePrinter* fake = nullptr;

@@ -57,7 +57,7 @@ INSTANTIATE_TEST_SUITE_P(
         Menu{"Gaveta", cmd::Menu7, "Comandos da Gaveta e Autenticacao",
              {"[ 0 ] - Aciona Gaveta", "[ 1 ] - Recebe Status da Gaveta", "[ 2 ] - Autentica",
               "[ 3 ] - Caracter de Autenticacao", "[ 4 ] - AUTENTICA COM LINHA ADICIONAL"}}),
-    [](const auto& info) { return std::string(info.param.nome); });
+    [](const auto& row) { return std::string(row.param.nome); });
 
 TEST_F(PrinterTest, AfterTheFileReadingTheFiscalReportsMenuComesBack) {
   replies.push_back({ACK, 0, 0, 'M', 'F', ETX});

@@ -128,6 +128,6 @@ INSTANTIATE_TEST_SUITE_P(
         Caso{"LinhaAdicionalCheia", Linha,
              {"12", "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUV", kEnter},
              {P(16, "12abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUV")}}),
-    [](const auto& info) { return std::string(info.param.nome); });
+    [](const auto& row) { return std::string(row.param.nome); });
 
 }  // namespace

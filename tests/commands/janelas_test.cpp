@@ -183,7 +183,7 @@ INSTANTIATE_TEST_SUITE_P(
                    {{3, 2, "[ 0 ] - Abre Bilhete de Passagem", kQualquer},
                     {3, 10, "[ 8 ] - Programa Formas de Pagamento", kQualquer}},
                    {}}),
-    [](const auto& info) { return std::string(info.param.nome); });
+    [](const auto& row) { return std::string(row.param.nome); });
 
 INSTANTIATE_TEST_SUITE_P(
     Fechamento, Janelas,
@@ -227,7 +227,7 @@ INSTANTIATE_TEST_SUITE_P(
         CasoJanela{"ProgramaNFormasConfirma", cmd::PrgNFormas, K({kEsc, kEnter}), 5, 5,
                    "Confirma?",
                    {{3, 2, "[ 0 ] - Nao", kQualquer}, {3, 3, "[ 1 ] - Sim", kQualquer}}, {}}),
-    [](const auto& info) { return std::string(info.param.nome); });
+    [](const auto& row) { return std::string(row.param.nome); });
 
 INSTANTIATE_TEST_SUITE_P(
     Relatorios, Janelas,
@@ -276,7 +276,7 @@ INSTANTIATE_TEST_SUITE_P(
         // The reading X: the first byte has come, the next one is awaited.
         CasoJanela{"LeituraXRecebendo", cmd::LeitxSerial, K({kEnter}), 10, 5, nullptr,
                    {{2, 2, "Recebidos:0 bytes", kQualquer}}, {}, {{0x06, 0, 0, 'x'}}}),
-    [](const auto& info) { return std::string(info.param.nome); });
+    [](const auto& row) { return std::string(row.param.nome); });
 
 INSTANTIATE_TEST_SUITE_P(
     Gaveta, Janelas,
@@ -292,6 +292,6 @@ INSTANTIATE_TEST_SUITE_P(
                    nullptr,
                    {{3, 3, "Linefeeds:", kJanela}, {13, 3, "03", kCampo}, {3, 5, "AB", kCampo}},
                    {{13, 3, 2}, {3, 5, 48}}}),
-    [](const auto& info) { return std::string(info.param.nome); });
+    [](const auto& row) { return std::string(row.param.nome); });
 
 }  // namespace

@@ -52,7 +52,7 @@ INSTANTIATE_TEST_SUITE_P(
         CasoMenuProg{"PrintOptionsEndorsement", cmd::Cheques,
                      K({"2", "7", "0", "2", kEnter, "x", kAltS, kEnter, kEsc, kEsc}),
                      {ESC(std::string("x\0\x02x", 4))}}),
-    [](const auto& info) { return std::string(info.param.nome); });
+    [](const auto& row) { return std::string(row.param.nome); });
 
 TEST_F(CupomTest, ProgrammingMenuF1ShowsTheDump) {
   env.keys.push(keys::kF1);

@@ -151,7 +151,36 @@ TEST_P(InfoE2e, PagesShowTheTotalsThePaperShows) {
   }
 }
 
+// The reduction Z closes the day: its counter moves on, the day's totals
+// start again from zero, the grand total stays.
+TEST_P(InfoE2e, AfterTheReductionTheDayStartsAgain) {
+  sell_and_move();
+  send(5);
+  EXPECT_NE(session_->paper().find("REDU"), std::string::npos);
+  if (GetParam()) {
+    go(2);
+    ASSERT_EQ(info::Rec_info_MFD(), 27) << env.screen();
+    EXPECT_EQ(at(55, 2, 4), "0001");        // CRZ
+    EXPECT_NE(at(37, 18, 9), "00/00/00 ");  // date of the last reduction
+    go(3);
+    info::show_info_MFD();
+    EXPECT_EQ(at(18, 6, 15), "000000000000,00");
+    EXPECT_EQ(at(54, 21, 19), "0000000000000025,50");
+    go(8);
+    info::show_info_MFD();
+    EXPECT_EQ(at(28, 6, 15), "000000000000,00");
+  } else {
+    go(1);
+    ASSERT_EQ(info::Rec_info(), 27) << env.screen();
+    EXPECT_EQ(at(29, 7, 4), "0001");  // reductions
+    go(2);
+    info::show_info();
+    EXPECT_EQ(at(18, 6, 15), "000000000000,00");
+    EXPECT_EQ(at(57, 14, 19), "0000000000000025,50");
+  }
+}
+
 INSTANTIATE_TEST_SUITE_P(Models, InfoE2e, ::testing::Values(false, true),
-                         [](const auto& info) { return std::string(info.param ? "Mfd" : "Older"); });
+                         [](const auto& row) { return std::string(row.param ? "Mfd" : "Older"); });
 
 }  // namespace

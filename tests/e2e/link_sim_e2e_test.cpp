@@ -101,7 +101,7 @@ TEST_P(LinkSimE2e, CouponWithASaleRefusedForAnUnprogrammedRate) {
     return std::string("\x1B\x09") + "0000000001234 Bisc. Vitaminado            " + rate +
            "0001000012340000";
   };
-  EXPECT_EQ(exchange("\x1B" + std::string(1, '\0'), 0).rc, 0);  // open
+  EXPECT_EQ(exchange(std::string("\x1B\0", 2), 0).rc, 0);  // open
   const Reply refused = exchange(item("09"), 0);
   EXPECT_EQ(refused.answ, 0x06);
   EXPECT_TRUE(refused.st2 & 0x10) << "ST2 " << int(refused.st2);  // Aliquota Nao Programada
@@ -120,6 +120,6 @@ TEST_P(LinkSimE2e, CouponWithASaleRefusedForAnUnprogrammedRate) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Models, LinkSimE2e, ::testing::Values(false, true),
-                         [](const auto& info) { return info.param ? "mfd" : "older"; });
+                         [](const auto& row) { return row.param ? "mfd" : "older"; });
 
 }  // namespace

@@ -142,7 +142,8 @@ TEST(BcdTest, ArithmeticIsTensComplementModuloTenToTheTwentieth) {
   EXPECT_EQ(bytes(zero), bytes(bcd{})) << "minus zero is zero";
 
   bcd self = from("42");
-  self -= self;
+  const bcd& same = self;  // the same object, not a copy
+  self -= same;
   EXPECT_EQ(bytes(self), bytes(bcd{}));
 
   // Borrow across every byte, the top one dropped.

@@ -68,6 +68,6 @@ INSTANTIATE_TEST_SUITE_P(
         // the header: the bytes after the field are not the header's.
         Rendering{"HeaderEscOnTheLastByte", {'A', 'B', 0x1B, 'Z', 'Y'}, 5, 3, "AB"},
         Rendering{"HeaderEscBeforeTheLastByte", {'A', 'B', 0x1B, 'Z', 'Y'}, 5, 4, "AB"}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& row) { return std::string(row.param.name); });
 
 }  // namespace

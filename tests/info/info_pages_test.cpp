@@ -185,7 +185,7 @@ std::vector<std::pair<int, Cell>> templates() {
   add(2, 41, 12, "CANCELAMENTOS:");
   add(2, 41, 14, "GRANDE TOTAL:");
   add(3, 1, 1, "TOT  CONT -----DESCRICAO----- VALOR ACUMULADO");
-  for (int k = 1; k <= 9; ++k) add(3, 1, k + 2, "#" + std::to_string(k));
+  for (int k = 1; k <= 9; ++k) add(3, 1, k + 2, std::string("#") + std::to_string(k));
   add(3, 1, 14, "Sangria:");
   add(3, 1, 15, "Suprimento:");
   const char* counters[] = {"CONTADOR SEQUENCIAL (COO):......", "CONTADOR DE OPER NAO FIS (CNS):.",

@@ -66,7 +66,7 @@ struct Row {
 
 const Row kRows[] = {
     {"7: three BCD bytes as six digits", '7', 7, {0x00, 0x12, 0x34},
-     {"Contador de Cupons Não Fiscais:"_cp, "001234"}},
+     {"Contador de Cupons N\xC6o Fiscais:", "001234"}},  // "Não" (clang 14 crashes on _cp here)
     {"lower case h: flags in hexadecimal", 'h', 17, {0x0C}, {"Flags:", "0C"}},
     {"u: ISS flags, a key the screen does not name", 'u', 29, {0xA0, 0x01}, {"Flags ISS:", "A001"}},
     {"0: characters", '0', 40, padded("SN-0001 FAB. 2026", 20), {"Número de Série:"_cp, std::string("SN-0001 FAB. 2026\0\0\0", 20)}},
@@ -103,6 +103,49 @@ TEST_F(Menu6bTest, ARefusedReadShowsNothing) {
   EXPECT_EQ(shown[0], "Grande Total:");
   EXPECT_EQ(shown[1], "");
   EXPECT_FALSE(env.shows("TIMEOUT")) << env.screen();
+}
+
+// The information menu: entry 0 reads the status and shows it; no key
+// reaches entry 16 (the MFD reading), which the bar alone chooses.
+TEST_F(Menu6bTest, InformationMenuStatusEntryAndNoKeyForTheLast) {
+  fake->on_frame = [&](const Bytes&) { fake->arrive_after(5, {0x06, 0x40, 0x00}); };
+  const uint64_t t = env.clock.now_ms();
+  env.keys.push(keys::key_word_of('0'), t + 10);
+  std::string status;
+  at(t + 400, [&] { status = env.screen(); });
+  env.keys.push(keys::kEnter, t + 500);
+  env.keys.push(keys::key_word_of('g'), t + 700);  // past F: no entry
+  env.keys.push(keys::kEsc, t + 1000);
+  EXPECT_EQ(info::Menu6(), 27);
+  ASSERT_EQ(fake->writes.size(), 1u) << "a key reached an entry it has not";
+  EXPECT_EQ(fake->writes[0], (Bytes{0x02, 0x04, 0x00, 0x1B, 0x13, 0x2E, 0x00}));
+  EXPECT_NE(status.find("ACK 40 00"), std::string::npos) << status;
+  EXPECT_NE(status.find("Pouco Papel"), std::string::npos) << status;
+}
+
+// The printer goes quiet in the middle of the data and the operator gives
+// up: the byte that came is not shown as the value, and the status display
+// says the command was aborted.
+TEST_F(Menu6bTest, AnAbortedReadShowsNothing) {
+  fake->on_frame = [&](const Bytes&) { fake->arrive_after(5, {0x06, 0x12}); };
+  const uint64_t t = env.clock.now_ms();
+  env.keys.push(keys::key_word_of('6'), t + 10);
+  env.keys.push(keys::key_word_of('x'), t + 500);  // brings the prompt
+  env.keys.push(keys::key_word_of('N'), t + 600);
+  at(t + 700, [this] {
+    shown.clear();
+    for (int row = 1; row <= 13; ++row) shown.push_back(trimmed(reply_row(row)));
+  });
+  env.keys.push(keys::kEnter, t + 800);
+  std::string status;
+  at(t + 850, [&] { status = env.screen(); });
+  env.keys.push(keys::kEnter, t + 900);
+  env.keys.push(keys::kEsc, t + 1100);
+  info::Menu6b();
+  ASSERT_GE(shown.size(), 2u);
+  EXPECT_EQ(shown[0], "Contador de Cupons:");
+  EXPECT_EQ(shown[1], "");
+  EXPECT_NE(status.find("Comando Abortado"), std::string::npos) << status;
 }
 
 // Register 50's 780 characters: a first page of 11 rows, a prompt, then

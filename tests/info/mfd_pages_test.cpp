@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <cstdio>
 #include <cstring>
+#include <deque>
 #include <string>
 #include <vector>
 
@@ -335,6 +336,37 @@ INSTANTIATE_TEST_SUITE_P(
         PagingCase{"OtherKeysRedrawTheSamePage",
                    {keys::kPgDn, keys::typed("x")[0], keys::kEnter, keys::kF1, keys::kEsc},
                    "Numero de Serie da MFD:"}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& row) { return std::string(row.param.name); });
+
+// A key other than the page keys draws the page again: whatever covered
+// it (here, the whole screen scribbled over) is gone.
+class Scribbler : public platform::Keyboard {
+ public:
+  std::deque<int> keys;
+  int scribble_before = -1;  // the read before which the screen is covered
+  int reads = 0;
+  int read_key(int) override {
+    if (reads++ == scribble_before)
+      for (auto& c : ui::console().cells) c = {'#', 0x07};
+    if (keys.empty()) throw platform::KeysExhausted{};
+    const int k = keys.front();
+    keys.pop_front();
+    return k;
+  }
+  bool key_waiting() override { return false; }
+  bool wait_key(int) override { return !keys.empty(); }
+};
+
+TEST_F(MfdPages, AnotherKeyRedrawsThePage) {
+  Scribbler kb;
+  platform::install({&env.display, &kb, &env.clock, &env.launcher});
+  kb.keys = {keys::kPgDn, keys::typed("x")[0], keys::kEsc};
+  kb.scribble_before = 1;  // covered while the first page waits for "x"
+  EXPECT_EQ(info::show_info_MFD(), 27);
+  // The page's frame covers rows 1 to 24.
+  for (int row = 1; row <= 24; ++row)
+    EXPECT_EQ(ui::row_text(row).find('#'), std::string::npos) << "row " << row << "\n" << env.screen();
+  EXPECT_TRUE(env.shows("Numero de Serie da MFD:"));
+}
 
 }  // namespace

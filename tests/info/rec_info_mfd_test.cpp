@@ -128,8 +128,8 @@ INSTANTIATE_TEST_SUITE_P(
                       Landing{"TNF.CONTADOR", AT(TNF.CONTADOR), 39},
                       Landing{"TNF.DESCRICAO", AT(TNF.DESCRICAO), 40}, Landing{"RG", AT(RG), 41},
                       Landing{"MEIOS", AT(MEIOS), 42}),
-    [](const auto& info) {
-      std::string n = info.param.field;
+    [](const auto& row) {
+      std::string n = row.param.field;
       for (char& c : n)
         if (c == '.') c = '_';
       return n;

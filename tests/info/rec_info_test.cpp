@@ -192,13 +192,16 @@ TEST_F(RecInfoTest, AFailingStepStopsTheReadingAndSaysWhy) {
       env.keys.push(keys::key_word_of('x'), t + 2000);  // brings the prompt
       env.keys.push(keys::key_word_of('N'), t + 2100);
     }
+    std::string shown;
+    at(t + 4900, [&] { shown = env.screen(); });
     env.keys.push(keys::kEsc, t + 5000);  // closes the message
     EXPECT_EQ(info::Rec_info(), 27);
     const int failed = std::max({r.nak, r.silent, r.code});
     EXPECT_EQ(reads.size(), static_cast<size_t>(failed) + 1) << "the reading went on";
-    EXPECT_TRUE(env.shows("Leitura interrompida no passo:")) << env.screen();
-    EXPECT_TRUE(env.shows(failed == 0 ? "1 - Recebendo Status" : "5 - Recebendo Grande Total")) << env.screen();
-    EXPECT_TRUE(env.shows(r.why)) << env.screen();
+    EXPECT_NE(shown.find("Leitura interrompida no passo:"), std::string::npos) << shown;
+    EXPECT_NE(shown.find(failed == 0 ? "1 - Recebendo Status" : "5 - Recebendo Grande Total"), std::string::npos)
+        << shown;
+    EXPECT_NE(shown.find(r.why), std::string::npos) << shown;
     EXPECT_TRUE(info::info_completa) << "the complete reading before it stays";
     EXPECT_EQ(std::memcmp(&info::info, &before, sizeof before), 0) << "the stopped reading left bytes in the image";
     EXPECT_EQ(std::memcmp(&info::fp, &fp_before, sizeof fp_before), 0);

@@ -110,7 +110,7 @@ INSTANTIATE_TEST_SUITE_P(
                       FormsPage{"PastTheThird", {keys::kPgDn, keys::kPgDn, keys::kPgDn, keys::kPgDn}, 41, 52},
                       FormsPage{"BackToTheFirst", {keys::kPgDn, keys::kPgUp, keys::kPgUp}, 1, 20},
                       FormsPage{"OtherKeyRedraws", {keys::kPgDn, keys::kEnter}, 21, 40}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& row) { return std::string(row.param.name); });
 
 TEST_F(Tables, VouchersShowTheirCounterInDecimal) {
   info::receb r[50]{};
@@ -224,7 +224,7 @@ INSTANTIATE_TEST_SUITE_P(
                       Failure{"Silence", {}, true, 0, "abortado"},
                       // Under the new protocol the code says it was refused.
                       Failure{"ReturnCode", long_reply(1925, {0, 0, 1, 0}), false, 1, "RETORNO_"}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& row) { return std::string(row.param.name); });
 
 // The same rule for the other two tables.
 TEST_F(Tables, VouchersAndDepartmentsRefusedShowNothing) {

@@ -150,7 +150,7 @@ TEST_P(Reading, SendsItsReadAndShowsTheReplyWhereItBelongs) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Replies, Reading, ::testing::ValuesIn(cases()),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& row) { return std::string(row.param.name); });
 
 TEST_F(InfoPrinterTest, RecTp2ShowsTheFiscalPageFirstAndWaitsForAKeyOnEach) {
   replies.push_back(answer(partials_full()));
@@ -213,6 +213,6 @@ INSTANTIATE_TEST_SUITE_P(
                       FailedCase{"Rec_Aliq", info::Rec_Aliq, "programadas"},
                       FailedCase{"RecTp", info::RecTp, "PARCIAIS"},
                       FailedCase{"RecTp2", info::RecTp2, "TOTALIZADORES"}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& row) { return std::string(row.param.name); });
 
 }  // namespace

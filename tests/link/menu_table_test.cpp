@@ -65,7 +65,7 @@ INSTANTIATE_TEST_SUITE_P(
         KeysCase{"AnEntryNotShownIsReachedByItsKey", {key('4')}, {4}},
         KeysCase{"NoHandlerOrNoEntryDoesNothing", {key('2'), key('5'), key('F'), key('9')}, {}},
         KeysCase{"EscAtOnce", {}, {}}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& row) { return std::string(row.param.name); });
 
 TEST_F(MenuTable, ShowsTheTitleAndOnlyTheEntriesWithAText) {
   EXPECT_THROW(comm::run_menu(table()), platform::KeysExhausted);

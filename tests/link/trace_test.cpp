@@ -2,7 +2,7 @@
 // and as characters.
 #include <filesystem>
 #include <fstream>
-#include <iterator>
+#include <sstream>
 
 #include "link/detect.h"
 #include "link_fixture.h"
@@ -30,7 +30,9 @@ class TraceTest : public LinkTest {
     std::string error;
     comm::set_trace_file("", error);  // closes and flushes
     std::ifstream f(file_);
-    return {std::istreambuf_iterator<char>(f), std::istreambuf_iterator<char>()};
+    std::ostringstream text;
+    text << f.rdbuf();
+    return text.str();
   }
   fs::path file_;
 };

@@ -167,7 +167,7 @@ TEST_P(KeyDecoderTable, GivesTheKeyWords) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Terminals, KeyDecoderTable, testing::ValuesIn(kCases),
-                         [](const testing::TestParamInfo<Case>& info) { return std::string(info.param.name); });
+                         [](const testing::TestParamInfo<Case>& row) { return std::string(row.param.name); });
 
 // The wait that decides "ESC alone" is the configured delay; the bytes of a
 // sequence already begun get the longest delay, so a short ESCDELAY does

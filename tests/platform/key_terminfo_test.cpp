@@ -110,8 +110,8 @@ TEST_P(TerminfoKeys, EveryKeyTheTerminalSendsGivesItsWord) {
 INSTANTIATE_TEST_SUITE_P(Terminals, TerminfoKeys,
                          testing::Values("xterm", "xterm-256color", "tmux-256color", "screen",
                                          "screen-256color", "linux", "rxvt-unicode-256color"),
-                         [](const auto& info) {
-                           std::string n = info.param;
+                         [](const auto& row) {
+                           std::string n = row.param;
                            for (char& c : n)
                              if (c == '-') c = '_';
                            return n;

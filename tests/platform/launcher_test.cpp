@@ -41,7 +41,7 @@ TEST_P(LauncherRuns, ReturnsTheChildsStatusAroundASuspendedDisplay) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Programs, LauncherRuns, testing::ValuesIn(kRuns),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& row) { return std::string(row.param.name); });
 
 TEST(Launcher, ProgramNotFoundIsAnErrorWithItsReason) {
   platform::HeadlessDisplay display;

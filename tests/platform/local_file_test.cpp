@@ -10,7 +10,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
-#include <iterator>
+#include <sstream>
 
 #include "support/not_a_file.h"
 #include "support/temp_dir.h"
@@ -84,7 +84,9 @@ TEST_P(LocalFileRegular, OpensAsTheStdioModeWould) {
   }
   if (c.after) {
     std::ifstream in("real.dat", std::ios::binary);
-    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), c.after);
+    std::ostringstream text;
+    text << in.rdbuf();
+    EXPECT_EQ(text.str(), c.after);
   } else {
     EXPECT_FALSE(std::filesystem::exists("real.dat"));
   }
@@ -99,7 +101,7 @@ INSTANTIATE_TEST_SUITE_P(
                     RegularCase{"ReplaceCreates", FileAccess::Replace, nullptr, "XY", "XY", true},
                     RegularCase{"ReplaceUpdateCreates", FileAccess::ReplaceUpdate, nullptr, "Z", "Z", true},
                     RegularCase{"AppendAtTheEnd", FileAccess::Append, "abc", "XY", "abcXY", true}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& row) { return std::string(row.param.name); });
 
 // The descriptor is blocking again (stdio does not expect EAGAIN) and is
 // not passed to the viewer the console starts.

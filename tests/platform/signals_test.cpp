@@ -67,7 +67,7 @@ TEST_P(FatalSignal, RestoresTheTerminalWritesTheResetAndStillDies) {
 
 INSTANTIATE_TEST_SUITE_P(Crashes, FatalSignal,
                          testing::Values(SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT, SIGQUIT),
-                         [](const auto& info) { return std::string(sigabbrev_np(info.param)); });
+                         [](const auto& row) { return std::string(sigabbrev_np(row.param)); });
 
 class TerminationSignal : public testing::TestWithParam<int> {};
 
@@ -91,7 +91,7 @@ TEST_P(TerminationSignal, SetsTheFlagAndWakesThePipe) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Ends, TerminationSignal, testing::Values(SIGINT, SIGTERM, SIGHUP),
-                         [](const auto& info) { return std::string(sigabbrev_np(info.param)); });
+                         [](const auto& row) { return std::string(sigabbrev_np(row.param)); });
 
 TEST(Signals, ResizeIsReportedOnceAndIsNoTermination) {
   const int status = run_in_child([] {

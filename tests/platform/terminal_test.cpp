@@ -224,8 +224,8 @@ TEST_P(TerminalColours, BrightForegroundOnBackground) {
 INSTANTIATE_TEST_SUITE_P(Terms, TerminalColours,
                          testing::Values(ColourCase{"xterm-256color", {"97", "45"}},
                                          ColourCase{"xterm", {"1", "37", "45"}}),
-                         [](const auto& info) {
-                           std::string n = info.param.term;
+                         [](const auto& row) {
+                           std::string n = row.param.term;
                            for (char& c : n)
                              if (c == '-') c = '_';
                            return n;
@@ -288,7 +288,7 @@ INSTANTIATE_TEST_SUITE_P(
                     WritableCase{"NeitherComes", true, "", platform::Keyboard::Woken::time},
                     WritableCase{"AnUnknownSequenceIsNoKey", true, "\x1b[?62;1;6c",
                                  platform::Keyboard::Woken::time}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& row) { return std::string(row.param.name); });
 
 TEST_F(TerminalOnPty, UnknownSequenceLeavesNoKeys) {
   open_terminal("xterm-256color");
@@ -334,6 +334,22 @@ TEST_F(TerminalOnPty, CloseRestoresTheModesFound) {
   term_.close();  // twice is harmless
 }
 
+// curses sets handlers of its own for the signals it finds at their default
+// action; a closed terminal leaves the process with the actions it had, so
+// that whatever runs after it (a test, the program's own exit) meets them.
+TEST_F(TerminalOnPty, CloseGivesBackTheSignalActionsFound) {
+  const int sigs[] = {SIGINT, SIGQUIT, SIGTERM, SIGTSTP, SIGWINCH};
+  struct sigaction found[5];
+  for (int i = 0; i < 5; ++i) sigaction(sigs[i], nullptr, &found[i]);
+  open_terminal("xterm-256color");
+  term_.close();
+  for (int i = 0; i < 5; ++i) {
+    struct sigaction after {};
+    sigaction(sigs[i], nullptr, &after);
+    EXPECT_EQ(after.sa_handler, found[i].sa_handler) << strsignal(sigs[i]);
+  }
+}
+
 // xterm's Alt key sets the eighth bit unless asked to send ESC first; the
 // fields need ESC and the letter (Alt+S ends a message window).  The mode is
 // saved and put back around the console and around a viewer; terminals that
@@ -372,8 +388,8 @@ INSTANTIATE_TEST_SUITE_P(Terms, TerminalAltKey,
                          testing::Values(MetaCase{"xterm", true}, MetaCase{"xterm-256color", true},
                                          MetaCase{"tmux-256color", false}, MetaCase{"screen", false},
                                          MetaCase{"linux", false}),
-                         [](const auto& info) {
-                           std::string n = info.param.term;
+                         [](const auto& row) {
+                           std::string n = row.param.term;
                            for (char& c : n)
                              if (c == '-') c = '_';
                            return n;
@@ -426,6 +442,52 @@ TEST_F(TerminalOnPty, ItsOwnDescriptorsCloseOnExec) {
     EXPECT_TRUE(fcntl(fd, F_GETFD) & FD_CLOEXEC) << "descriptor " << fd;
   }
   EXPECT_GE(found, 1) << "curses writes through a descriptor of its own";
+}
+
+// xterm's resize requests (ESC [ 8 ; rows ; cols t) in the output; curses'
+// own "ESC [ 8 ; 1 H" moves the cursor and is no request.
+size_t grow_requests(const std::string& out) {
+  size_t n = 0;
+  for (size_t p = out.find("\x1b[8;"); p != std::string::npos; p = out.find("\x1b[8;", p + 4)) {
+    size_t q = p + 4;
+    while (q < out.size() && ((out[q] >= '0' && out[q] <= '9') || out[q] == ';')) ++q;
+    if (q < out.size() && out[q] == 't') ++n;
+  }
+  return n;
+}
+
+// An xterm opened too small is asked, once, to grow to 80 x 25; a side
+// that is already larger is kept.  Terminals of other kinds are not asked.
+TEST(TerminalOpen, AsksAnXtermTooSmallToGrowOnce) {
+  struct Case {
+    const char* term;
+    int cols, rows;
+    const char* request;  // "": none
+  };
+  for (const Case& c : {Case{"xterm", 80, 24, "\x1b[8;25;80t"}, Case{"xterm-256color", 100, 20, "\x1b[8;25;100t"},
+                        Case{"xterm", 60, 30, "\x1b[8;30;80t"}, Case{"xterm", 80, 25, ""},
+                        Case{"xterm", 132, 43, ""}, Case{"tmux-256color", 80, 24, ""},
+                        Case{"screen", 60, 20, ""}}) {
+    SCOPED_TRACE(std::string(c.term) + " " + std::to_string(c.cols) + "x" + std::to_string(c.rows));
+    Pty pty(c.cols, c.rows);
+    ASSERT_TRUE(pty.ok());
+    Terminal t;
+    Terminal::Options opt;
+    opt.in_fd = opt.out_fd = pty.slave();
+    opt.term = c.term;
+    std::string error;
+    ASSERT_TRUE(t.open(opt, error)) << error;
+    const std::string out = pty.take();
+    EXPECT_EQ(grow_requests(out), *c.request ? 1u : 0u) << out;
+    if (*c.request) {
+      EXPECT_NE(out.find(c.request), std::string::npos);
+    }
+    // Shrunk later by the user: not asked again.
+    pty.resize(50, 10);
+    EXPECT_FALSE(t.wait_key(100));
+    EXPECT_EQ(grow_requests(pty.take()), 0u);
+    t.close();
+  }
 }
 
 TEST(TerminalOpen, RefusesWhatIsNotATerminal) {
@@ -494,6 +556,31 @@ TEST_F(TerminalResize, TooSmallShowsTheNoticeAndIgnoresKeys) {
   EXPECT_NE(pty_.take().find("[ 0 ] - Configura Porta"), std::string::npos) << "repainted";
   pty_.type("y");
   EXPECT_EQ(term_.read_key(2000), 0x1579);
+}
+
+// The notice says how to leave, and those keys leave as the exit entry
+// does: through exit_process(0), which puts the terminal and port back.
+TEST_F(TerminalResize, TooSmallNoticeLeavesOnEscapeQAndCtrlC) {
+  resize(80, 24);
+  EXPECT_FALSE(term_.wait_key(100));
+  const std::string notice = pty_.take();
+  EXPECT_NE(notice.find("80 x 24"), std::string::npos) << notice;
+  EXPECT_NE(notice.find("xterm -geometry 80x25"), std::string::npos) << notice;
+  EXPECT_NE(notice.find("Esc, q ou Ctrl+C: sai do programa."), std::string::npos) << notice;
+  platform::set_exit_throws(true);
+  for (const char* key : {"\x1b", "q", "Q", "\x03"}) {
+    pty_.type("x");  // any other key still does nothing
+    EXPECT_FALSE(term_.wait_key(100));
+    pty_.type(key);
+    int status = -1;
+    try {
+      term_.wait_key(2000);
+    } catch (const platform::ProgramExit& e) {
+      status = e.status;
+    }
+    EXPECT_EQ(status, 0) << "key " << int(key[0]);
+  }
+  platform::set_exit_throws(false);
 }
 
 TEST_F(TerminalResize, GrowingRepaintsEverything) {

@@ -53,7 +53,7 @@ INSTANTIATE_TEST_SUITE_P(
                     ConfigCase{"ShortFileGetsBlanks", std::string("\x00", 1), "010",
                                std::string("\x00  ", 3), 0},
                     ConfigCase{"LongerFileKeepsItsTail", "XYZtail", "110", "\x01YZtail", 0}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& row) { return std::string(row.param.name); });
 
 TEST_F(TempDirTest, AnUnconfirmedAnswerIsForgottenAtTheNextPass) {
   write_file("config.dat", "\x01  ");

@@ -10,8 +10,9 @@ namespace {
 
 using shell::Options;
 
-bool parse(std::vector<std::string> args, Options& o, std::string& error) {
-  args.insert(args.begin(), "ecf-console");
+bool parse(const std::vector<std::string>& words, Options& o, std::string& error) {
+  std::vector<std::string> args{"ecf-console"};
+  args.insert(args.end(), words.begin(), words.end());
   std::vector<char*> argv;
   for (auto& a : args) argv.push_back(a.data());
   argv.push_back(nullptr);
@@ -104,8 +105,9 @@ TEST(PortPath, TheOptionWinsOverTheEnvironment) {
 // run() for the ways that end before the terminal is taken over.
 class RunTest : public shell_test::TempDirTest {
  protected:
-  int run(std::vector<std::string> args) {
-    args.insert(args.begin(), "ecf-console");
+  int run(const std::vector<std::string>& words) {
+    std::vector<std::string> args{"ecf-console"};
+    args.insert(args.end(), words.begin(), words.end());
     std::vector<char*> argv;
     for (auto& a : args) argv.push_back(a.data());
     argv.push_back(nullptr);

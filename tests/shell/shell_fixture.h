@@ -7,13 +7,14 @@
 
 #include <filesystem>
 #include <fstream>
-#include <iterator>
+#include <sstream>
 #include <random>
 #include <string>
 
 #include "link/frame.h"
 #include "link/link.h"
 #include "shell/cadastro.h"
+#include "shell/shell_state.h"
 #include "support/headless_fixture.h"
 #include "ui/keyboard.h"
 
@@ -34,14 +35,14 @@ class TempDirTest : public testing_support::HeadlessTest {
     comm::reset_link(nullptr);
     ui::close_keyboard_files();
     ui::modo_getch = 0;
-    shell::reset_cadastro();
+    shell::reset_shell();
     comm::protocolFull = 0;
   }
   void TearDown() override {
     namespace fs = std::filesystem;
     ui::close_keyboard_files();
     ui::modo_getch = 0;
-    shell::reset_cadastro();
+    shell::reset_shell();
     fs::current_path(old_dir_);
     std::error_code ec;
     fs::permissions(dir_, fs::perms::owner_all, fs::perm_options::add, ec);
@@ -53,7 +54,9 @@ class TempDirTest : public testing_support::HeadlessTest {
   }
   static std::string read_file(const std::string& name) {
     std::ifstream f(name, std::ios::binary);
-    return {std::istreambuf_iterator<char>(f), std::istreambuf_iterator<char>()};
+    std::ostringstream text;
+    text << f.rdbuf();
+    return text.str();
   }
 
   std::filesystem::path dir_;

@@ -113,7 +113,7 @@ INSTANTIATE_TEST_SUITE_P(
                       CasoForma{"HorizontalTop", 57, "2", "HORIZONTAL SUPERIOR"},
                       CasoForma{"TQ6000", 94, std::string("\0\0", 2), "TQ-6000"},
                       CasoForma{"TQ6000WithEndorsement", 94, std::string("\x01\x03", 2), "TQ-6000"}),
-    [](const auto& info) { return std::string(info.param.nome); });
+    [](const auto& row) { return std::string(row.param.nome); });
 
 TEST_F(ChequePaper, DateSitsOnTheCityLineAtItsColumns) {
   ASSERT_EQ(send(57, record("00000000000100", 50, 1, 1, 3) + std::string(1, '\0')).st2, 0);
@@ -162,7 +162,7 @@ INSTANTIATE_TEST_SUITE_P(
         CasoRecusa{"TQ6000BadFlag", 94, "\x02\x00" + kRec + std::string(1, '\0'), false},
         CasoRecusa{"EndorsementBadFlag", 120, "\x05\x01text", false},
         CasoRecusa{"EndorsementOver240", 120, std::string("\x01\x01", 2) + std::string(241, 'e'), true}),
-    [](const auto& info) { return std::string(info.param.nome); });
+    [](const auto& row) { return std::string(row.param.nome); });
 
 TEST_F(ChequePaper, MessageOf240IsTaken) {
   EXPECT_EQ(send(57, kRec + std::string(240, 'm') + std::string(1, '\0')).st2, 0);
@@ -204,7 +204,7 @@ INSTANTIATE_TEST_SUITE_P(
     Linhas, Cmc7,
     ::testing::Values(CasoCmc7{"Short", "<34191234<0010000005>123456789012:"},
                       CasoCmc7{"Over120", std::string(119, '1') + "<>:" + std::string(178, '9')}),
-    [](const auto& info) { return std::string(info.param.nome); });
+    [](const auto& row) { return std::string(row.param.nome); });
 
 TEST(Cmc7NoCheque, ReadingTimesOutWithAnEmptyLine) {
   sim::Printer p({false, false}, [] { return wall(2024, 3, 15); });

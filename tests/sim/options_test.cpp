@@ -75,4 +75,50 @@ TEST(SimOptions, ArgvForm) {
   }
 }
 
+// What a user who left out a value, or gave a wrong one, is told.
+TEST(SimOptions, MistakesAreNamed) {
+  struct Case {
+    const char* list;
+    const char* said;
+  };
+  for (const Case& c : {Case{"paper", "paper needs =FILE"}, Case{"paper=", "paper needs =FILE"},
+                        Case{"mfd,state", "state needs =FILE"}, Case{"link=", "link needs =FILE"},
+                        Case{"clock", "clock needs =YYYY-MM-DD HH:MM"},
+                        Case{"clock=2027-02-30 10:00", "clock wants \"YYYY-MM-DD HH:MM\": 2027-02-30 10:00"},
+                        Case{"colour", "unknown simulator option: colour"}}) {
+    sim::Options o;
+    std::string err;
+    EXPECT_FALSE(sim::parse_option_list(c.list, o, err)) << c.list;
+    EXPECT_EQ(err, c.said) << c.list;
+  }
+}
+
+TEST(SimOptions, ClockTable) {
+  struct Case {
+    const char* text;
+    bool ok;
+    int64_t wall_s;  // seconds since the epoch, when ok
+  };
+  for (const Case& c : {Case{"2027-01-02 08:30", true, 1798878600}, Case{"1970-01-01 00:00", true, 0},
+                        Case{"2028-02-29 23:59", true, 1835481540}, Case{"2027-02-29 10:00", false, 0},
+                        Case{"2027-13-01 10:00", false, 0}, Case{"2027-01-01 24:00", false, 0},
+                        Case{"2027-01-01 10:60", false, 0}, Case{"2027-1-01 10:00", false, 0},
+                        Case{"2027-01-01T10:00", false, 0}, Case{"2027-01-01 10:00:00", false, 0},
+                        Case{"1969-12-31 23:59", false, 0}, Case{"", false, 0}}) {
+    int64_t s = -1;
+    EXPECT_EQ(sim::parse_clock(c.text, s), c.ok) << c.text;
+    if (c.ok) {
+      EXPECT_EQ(s, c.wall_s) << c.text;
+    }
+  }
+  sim::Options o;
+  std::string err;
+  ASSERT_TRUE(sim::parse_option_list("mfd,clock=2027-01-02 08:30", o, err)) << err;
+  EXPECT_EQ(o.clock_s, 1798878600);
+  const char* argv[] = {"ecf-sim", "--clock", "2027-01-02 08:30"};
+  sim::Options a;
+  ASSERT_TRUE(sim::parse_args(3, const_cast<char**>(argv), a, err)) << err;
+  EXPECT_EQ(a.clock_s, 1798878600);
+}
+
 }  // namespace

@@ -160,6 +160,7 @@ TEST(SimProgram, PrintsItsPathLinksItAndLeavesCleanlyOnEachSignal) {
     EXPECT_EQ(std::system(("bash '" + script.string() + "' > /dev/null 2>&1").c_str()), 0) << sig;
   }
   EXPECT_EQ(std::system(("'" + bin + "' --help > /dev/null").c_str()), 0);
+  EXPECT_EQ(std::system(("[ \"$('" + bin + "' --version)\" = 'ecf-sim " ECF_VERSION "' ]").c_str()), 0);
   EXPECT_NE(std::system(("'" + bin + "' --bogus 2> /dev/null").c_str()), 0);
   fs::remove_all(dir);
 }
@@ -170,8 +171,92 @@ TEST(SimPty, StateFileThatCannotBeWrittenFailsTheStart) {
   sim::Simulator s(o);
   std::string err;
   EXPECT_FALSE(s.start(err));
-  EXPECT_NE(err.find("state"), std::string::npos);
+  // The user is told about the file they named, not about our temporary.
+  EXPECT_EQ(err.rfind(o.state_file + ": ", 0), 0u) << err;
+  EXPECT_EQ(err.find(".tmp"), std::string::npos) << err;
   fs::remove_all(fs::path(o.state_file).parent_path().parent_path().parent_path());
+}
+
+TEST(SimPty, LinkOfALiveSimulatorIsRefusedAndEachRemovesOnlyItsOwn) {
+  fs::path dir = make_temp_dir();
+  sim::Options o;
+  o.link_path = dir / "ttyECF";
+  auto target = [&] { return fs::read_symlink(o.link_path).string(); };
+  {
+    Line first(o);
+    const std::string first_pty = first.s.slave_path();
+    ASSERT_EQ(target(), first_pty);
+    // A second simulator on the same name would cut the first one's
+    // console off; it is refused and the link stays as it was.
+    sim::Simulator second(o);
+    std::string err;
+    EXPECT_FALSE(second.start(err));
+    EXPECT_NE(err.find(o.link_path + ": in use"), std::string::npos) << err;
+    EXPECT_NE(err.find(first_pty), std::string::npos) << err;
+    second.stop();
+    EXPECT_EQ(target(), first_pty);
+    EXPECT_EQ(first.ask(cmd(19), 3), (Bytes{sim::kACK, 0, 0}));
+  }
+  EXPECT_FALSE(fs::is_symlink(o.link_path));
+
+  // A stale link, left by a simulator that was killed, is taken over.
+  fs::create_symlink(dir / "gone", o.link_path);
+  {
+    Line l(o);
+    EXPECT_EQ(target(), l.s.slave_path());
+    // The link was pointed elsewhere meanwhile: it is not ours to remove.
+    fs::remove(o.link_path);
+    fs::create_symlink(dir / "someone-else", o.link_path);
+  }
+  ASSERT_TRUE(fs::is_symlink(o.link_path));
+  EXPECT_EQ(target(), (dir / "someone-else").string());
+  fs::remove_all(dir);
+}
+
+TEST(SimPty, ClockOptionPassesADayClosedByItsReduction) {
+  fs::path dir = make_temp_dir();
+  sim::Options o;
+  o.state_file = dir / "state";
+  int64_t day1 = 0, day2 = 0;
+  ASSERT_TRUE(sim::parse_clock("2027-01-02 10:00", day1));
+  ASSERT_TRUE(sim::parse_clock("2027-01-03 08:00", day2));
+  auto date_of = [](Line& l) {
+    Bytes r = l.ask(Bytes{sim::kESC, '#', 23}, 1 + 6 + 2);
+    EXPECT_EQ(r.size(), 9u);
+    return r.size() == 9u ? Bytes(r.begin() + 1, r.begin() + 4) : Bytes{};
+  };
+  const Bytes refused_st = {sim::kACK, 0x08, 0x01};
+  o.clock_s = day1;
+  {
+    Line l(o);
+    EXPECT_EQ(date_of(l), (Bytes{0x02, 0x01, 0x27}));
+    for (const Bytes& c : {cmd(0), cmd(9, item9()), cmd(32, "A0000"), cmd(72, "0100000000001234"), cmd(34),
+                           cmd(5)}) {
+      const Bytes r = l.ask(c, 3);
+      ASSERT_EQ(r.size(), 3u);
+      EXPECT_EQ(r[2], 0) << "refused: command " << int(c[1]);
+    }
+    EXPECT_EQ(l.ask(cmd(0), 3), refused_st);  // the day is over after its Z
+  }
+  o.clock_s.reset();
+  {
+    // The setting is the printer's: without the option it still reads the
+    // day that was set, so the day is still closed.
+    Line l(o);
+    EXPECT_EQ(date_of(l), (Bytes{0x02, 0x01, 0x27}));
+    EXPECT_EQ(l.ask(cmd(0), 3), refused_st);
+  }
+  o.clock_s = day2;
+  {
+    Line l(o);
+    EXPECT_EQ(date_of(l), (Bytes{0x03, 0x01, 0x27}));
+    // A new day, same fiscal memory: the coupon opens.
+    EXPECT_EQ(l.ask(cmd(0), 3), (Bytes{sim::kACK, 0x02, 0}));
+    Bytes crz = l.ask(Bytes{sim::kESC, '#', 9}, 5);
+    ASSERT_EQ(crz.size(), 5u);
+    EXPECT_EQ(crz[2], 0x01);
+  }
+  fs::remove_all(dir);
 }
 
 TEST(SimFaults, SameSeedSameBytesOnTheLine) {

@@ -27,9 +27,10 @@ inline std::filesystem::path make_temp_dir() {
 
 // Payload: lead byte (ESC, or FS for the new protocol), command, arguments.
 inline Bytes cmd(uint8_t c, std::string_view args = {}, bool fs = false) {
-  Bytes p{fs ? sim::kFS : sim::kESC, c};
-  p.insert(p.end(), args.begin(), args.end());
-  return p;
+  std::string p(1, char(fs ? sim::kFS : sim::kESC));
+  p += char(c);
+  p += args;
+  return Bytes(p.begin(), p.end());
 }
 
 // Wall-clock seconds for a calendar time, as the printer's clock gives them.

@@ -111,7 +111,7 @@ INSTANTIATE_TEST_SUITE_P(
                     EditCase{"ReductionOnDay32", "z", {{11, "32"}}, false},
                     EditCase{"ReductionYearOfSevenDigits", "z", {{9, "9999999"}}, false},
                     EditCase{"NegativeReductionCounter", "z", {{2, "-119"}}, false}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& row) { return std::string(row.param.name); });
 
 class StateFileOnDisk : public testing::Test {
  protected:

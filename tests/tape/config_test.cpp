@@ -5,7 +5,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
-#include <iterator>
+#include <sstream>
 #include <string>
 #include <utility>
 #include <vector>
@@ -26,7 +26,9 @@ using testing_support::TempDir;
 
 std::string le_arquivo(const std::string& nome) {
   std::ifstream f(nome, std::ios::binary);
-  return {std::istreambuf_iterator<char>(f), std::istreambuf_iterator<char>()};
+  std::stringstream s;
+  s << f.rdbuf();
+  return s.str();
 }
 
 // The record before editing: every member holds an old value, so that
@@ -141,7 +143,7 @@ INSTANTIATE_TEST_SUITE_P(
                    false,
                    {{0, std::string("18000\0", 6)}},
                    1}),
-    [](const auto& info) { return std::string(info.param.nome); });
+    [](const auto& caso) { return std::string(caso.param.nome); });
 
 class EditorFalhaTest : public testing_support::HeadlessTest {};
 

@@ -7,7 +7,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
-#include <iterator>
+#include <sstream>
 #include <string>
 
 #include "platform/keys.h"
@@ -21,7 +21,9 @@ using testing_support::TempDir;
 
 std::string le_arquivo(const std::string& nome) {
   std::ifstream f(nome, std::ios::binary);
-  return {std::istreambuf_iterator<char>(f), std::istreambuf_iterator<char>()};
+  std::stringstream s;
+  s << f.rdbuf();
+  return s.str();
 }
 
 std::string bytes(const tape::parfit& r) {
@@ -103,7 +105,7 @@ INSTANTIATE_TEST_SUITE_P(
         CasoArquivo{"ReadOnlyLoads", true, arquivo_completo(), true, true, false, "18000", "05001",
                     "Arroz", "", 0x01},
         CasoArquivo{"Missing", false, "", false, false, true, "", "", "", "", 0}),
-    [](const auto& info) { return std::string(info.param.nome); });
+    [](const auto& caso) { return std::string(caso.param.nome); });
 
 TEST(ArquivoDiretorio, ADirectoryIsRefusedWithItsReason) {
   TempDir dir;

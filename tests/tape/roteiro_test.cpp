@@ -221,7 +221,7 @@ INSTANTIATE_TEST_SUITE_P(
         CasoErro{"NakThenLeave", 0, true, false, K({kEsc}), 1, false, "NAK"},
         CasoErro{"ReturnCodeStopsUnderTheNewProtocol", 1, false, true, K({"x"}), 1, false,
                  "RETORNO"}),
-    [](const auto& info) { return std::string(info.param.nome); });
+    [](const auto& caso) { return std::string(caso.param.nome); });
 
 // The ways the start ends before anything changes the printer.
 struct CasoInicio {
@@ -275,7 +275,7 @@ INSTANTIATE_TEST_SUITE_P(
                    "Escolha o tipo de Impressora correto", false},
         CasoInicio{"SummaryRefused", com(0, 0x55, 0, 1), K({"0", "0", "0", kEnter, kEsc, kEnter, "n"}),
                    "Caso as informacoes acima estejam corretas", false}),
-    [](const auto& info) { return std::string(info.param.nome); });
+    [](const auto& caso) { return std::string(caso.param.nome); });
 
 TEST_F(FitaTest, AnEmptyFirstRateEndsAtTheSummary) {
   std::string f = fita_ini();

@@ -9,7 +9,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <iterator>
+#include <sstream>
 #include <memory>
 #include <string>
 #include <vector>
@@ -69,7 +69,9 @@ class FitaUnderTmux : public testing::Test {
 
   std::string paper() const {
     std::ifstream f(dir_ + "/paper.txt", std::ios::binary);
-    return {std::istreambuf_iterator<char>(f), std::istreambuf_iterator<char>()};
+    std::stringstream s;
+    s << f.rdbuf();
+    return s.str();
   }
 
   std::string dir_;

@@ -164,8 +164,8 @@ TEST_P(GlyphsUnderTmux, EveryByteAndEveryAttributeAsTheTerminalShowsThem) {
 
 // 16 colours, and 8 where the bright foregrounds are bold.
 INSTANTIATE_TEST_SUITE_P(Terms, GlyphsUnderTmux, testing::Values("tmux-256color", "screen"),
-                         [](const auto& info) {
-                           std::string n = info.param;
+                         [](const auto& row) {
+                           std::string n = row.param;
                            for (char& c : n)
                              if (c == '-') c = '_';
                            return n;

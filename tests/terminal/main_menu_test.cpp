@@ -73,7 +73,7 @@ std::string read_file(const std::string& path) {
 // The console started in a fresh tmux server, in a directory of its own.
 class ConsoleSession : public testing::Test {
  protected:
-  void start(const char* term) {
+  void start(const char* term, int rows = 25) {
     if (std::system("command -v tmux >/dev/null 2>&1") != 0) GTEST_SKIP() << "tmux is not installed";
     char tmpl[] = "/tmp/ecf-term-XXXXXX";
     ASSERT_NE(mkdtemp(tmpl), nullptr);
@@ -87,7 +87,7 @@ class ConsoleSession : public testing::Test {
                                     << "echo \"EXIT:$?\"\n"
                                     << "stty -g > after.txt\n"
                                     << "exec sleep 300\n";
-    session_ = std::make_unique<TmuxSession>(dir_, term, 80, 25, "sh ./run.sh");
+    session_ = std::make_unique<TmuxSession>(dir_, term, 80, rows, "sh ./run.sh");
   }
   void TearDown() override {
     session_.reset();
@@ -231,8 +231,8 @@ TEST_P(ConsoleUnderTmux, MainMenuBarKeysAndExit) {
 
 // A terminal with 16 colours, and one with 8 where white is bold grey.
 INSTANTIATE_TEST_SUITE_P(Terms, ConsoleUnderTmux, testing::Values("tmux-256color", "screen"),
-                         [](const auto& info) {
-                           std::string n = info.param;
+                         [](const auto& row) {
+                           std::string n = row.param;
                            for (char& c : n)
                              if (c == '-') c = '_';
                            return n;
@@ -276,6 +276,34 @@ TEST_P(ConsoleEndedBySignal, LeavesTheTerminalAsItWas) {
 
 INSTANTIATE_TEST_SUITE_P(Signals, ConsoleEndedBySignal,
                          testing::Values(SIGINT, SIGTERM, SIGHUP, SIGSEGV, SIGABRT),
-                         [](const auto& info) { return std::string(sigabbrev_np(info.param)); });
+                         [](const auto& row) { return std::string(sigabbrev_np(row.param)); });
+
+// The usual default terminal, 80 x 24, is one line short: the notice says
+// so and how to leave, and its keys leave as the exit entry does.
+class ConsoleTooSmall : public ConsoleSession, public testing::WithParamInterface<const char*> {
+ protected:
+  void SetUp() override { start("tmux-256color", 24); }
+};
+
+TEST_P(ConsoleTooSmall, NoticeSaysHowToLeaveAndItsKeysLeave) {
+  ASSERT_TRUE(wait_screen(
+      [](const auto& s) {
+        return !s.empty() && terminal_test::row_text(s[0]).find("Terminal pequeno demais: 80 x 24.") == 0 &&
+               s.size() >= 5 && terminal_test::row_text(s[4]).find("Esc, q ou Ctrl+C: sai do programa.") == 0;
+      },
+      "the too-small notice"));
+  session_->send_keys({"x"});  // nothing else acts
+  session_->send_keys({GetParam()});
+  EXPECT_EQ(exit_status(), 0) << session_->capture_text();
+  expect_terminal_restored();
+}
+
+INSTANTIATE_TEST_SUITE_P(Keys, ConsoleTooSmall, testing::Values("Escape", "q", "C-c"),
+                         [](const auto& row) {
+                           std::string n = row.param;
+                           for (char& c : n)
+                             if (c == '-') c = '_';
+                           return n;
+                         });
 
 }  // namespace

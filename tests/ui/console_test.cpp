@@ -80,7 +80,7 @@ INSTANTIATE_TEST_SUITE_P(
                       ControlCase{"BsStopsAtColumnOne", "a\b\b\bX", "X     ", "      ", 2, 1},
                       ControlCase{"BsDoesNotGoUpALine", "ab\r\n\bX", "ab    ", "X     ", 2, 2},
                       ControlCase{"BelDrawsNothing", "a\ab", "ab    ", "      ", 3, 1}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& row) { return std::string(row.param.name); });
 
 TEST_F(ConsoleTest, BellSoundsTheSpeaker) {
   ui::putch('\a');
@@ -253,7 +253,7 @@ INSTANTIATE_TEST_SUITE_P(
                     ui::mark_changed();
                   },
                   true}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& row) { return std::string(row.param.name); });
 
 TEST_F(ConsoleTest, RefreshIsDueOnlyOnceItsTimeHasPassedSinceTheScreenWasShown) {
   ui::putch('a');

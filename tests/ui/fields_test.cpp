@@ -54,7 +54,7 @@ INSTANTIATE_TEST_SUITE_P(
                       LeTeclaCase{"AltC", 0x2E00, -8}, LeTeclaCase{"F1", keys::kF1, -9},
                       LeTeclaCase{"Up", keys::kUp, -9}, LeTeclaCase{"AltA", 0x1E00, -9},
                       LeTeclaCase{"CedillaIsPositive", 0x0087, 0x87}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& row) { return std::string(row.param.name); });
 
 TEST_F(FieldsTest, LeTeclaEnterMovesTheCursorToTheStartOfItsLine) {
   ui::window(10, 5, 40, 10);
@@ -99,7 +99,7 @@ INSTANTIATE_TEST_SUITE_P(
         // Both bytes of an extended key count towards the length.
         EditCase{"ExtendedKeyTakesTwoPlaces", 3, typed("a") + std::vector{keys::kUp, kEnter}, "a", 1},
         EditCase{"AccentedByteKept", 3, std::vector{0x0087, kEnter}, "\x87", 0}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& row) { return std::string(row.param.name); });
 
 TEST_F(FieldsTest, EditPaintsItsFieldBlackOnGreyAndEchoes) {
   ui::window(1, 1, 80, 25);
@@ -152,7 +152,7 @@ INSTANTIATE_TEST_SUITE_P(
                                 "0000000005"},
                       InputCase{"FarBeyondIsTooLarge", 99, 12, typed("999999999999") + typed("000000000099"),
                                 "000000000099"}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& row) { return std::string(row.param.name); });
 
 TEST_F(FieldsTest, InputEscCancels) {
   env.keys.push(typed("3") + std::vector{kEsc});

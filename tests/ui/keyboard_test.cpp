@@ -144,7 +144,7 @@ INSTANTIATE_TEST_SUITE_P(
                     // Not a number: taken as the end rather than read again
                     // and again by a menu that would never get a key.
                     EndCase{"NotANumber", "283\nabc\n283\n", {283, 283}}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& row) { return std::string(row.param.name); });
 
 TEST_F(KeyboardTest, CharactersEndAtTheDocumentedCall) {
   struct Case {

@@ -132,7 +132,7 @@ INSTANTIATE_TEST_SUITE_P(
                               0},
                       BarCase{"UpTwice", {keys::kUp, keys::kUp, keys::kEnter}, 3},
                       BarCase{"OntoDisabled", {keys::kDown, keys::kEnter}, 1}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& row) { return std::string(row.param.name); });
 
 TEST_F(MenuTest, DigitsAndLettersAreNotCheckedAgainstTheItemCount) {
   EXPECT_EQ(run({0x0A39}), 9);

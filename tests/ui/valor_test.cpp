@@ -76,7 +76,7 @@ INSTANTIATE_TEST_SUITE_P(
         // A field of no places takes no digit, and Enter gives no text.
         ValorCase{"NoPlacesTakesNoDigit", 0, 0, keys_of({"5"}), "", ""},
         ValorCase{"NegativeSizeIsNoPlaces", -3, 0, keys_of({"12"}), "", ""}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& row) { return std::string(row.param.name); });
 
 class InValorNumEsc : public HeadlessTest {};
 

@@ -80,7 +80,7 @@ INSTANTIATE_TEST_SUITE_P(
                        {"less", "leiturax.txt"},
                        {"more", "leiturax.txt"},
                        {"vi", "leiturax.txt"}}}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& row) { return std::string(row.param.name); });
 
 TEST(ViewerDefaults, PagersBeforeEditors) {
   const std::vector<std::string> got(ui::kViewersPadrao,

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "support/headless_fixture.h"
 #include "ui/console.h"
@@ -75,7 +76,7 @@ INSTANTIATE_TEST_SUITE_P(
                       TitleCase{"Empty", 20, "", 10}, TitleCase{"OneShortOfWidth", 20, "0123456789012345678", 0},
                       TitleCase{"NearlyFull", 20, "012345678901234567", 1},
                       TitleCase{"OddWidth", 21, "Menu", 8}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& row) { return std::string(row.param.name); });
 
 TEST_F(WindowTest, CreateWindowIsAnUntitledWhiteOnCyanFrame) {
   ui::CreateWindow(25, 11, 55, 20);
@@ -140,7 +141,7 @@ TEST_P(FrameOnTheLastRow, IsWholeAndDoesNotScroll) {
 INSTANTIATE_TEST_SUITE_P(Window, FrameOnTheLastRow,
                          ::testing::Values(LastRowCase{"AfterAnInnerWindow", {30, 10, 50, 12}, 79},
                                            LastRowCase{"FullWidthAfterTheBackdrop", {1, 1, 80, 25}, 80}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& row) { return std::string(row.param.name); });
 
 TEST_F(WindowTest, FrameOnTheLastRowHasItsShadowRefused) {
   ui::TelaFundo();
@@ -191,6 +192,64 @@ TEST_F(WindowTest, MsgBoxWaitsForTheKeyAndShowsTheScreenFirst) {
   EXPECT_GE(env.clock.now_ms(), 5000u);
   EXPECT_GE(env.display.presents, 1);
   EXPECT_EQ(env.keys.pending(), 1u);
+}
+
+// A text wider than the classic box: the box grows to it, a path wraps
+// after a "/", and the button keeps a line of its own below the text.
+TEST_F(WindowTest, MsgBoxIsSizedToItsTextAndKeepsOkOnItsOwnLine) {
+  struct Case {
+    const char* name;
+    std::string msg;
+    std::vector<std::string> lines;
+  };
+  const std::string id = "usb-Serial_Adapter_0123456789ABCDEF0123456789-if00-port0";
+  const Case table[] = {
+      {"by-id path", "COM1 /dev/serial/by-id/" + id + "\r\nn\xC6o existe",  // "não"
+       {"COM1 /dev/serial/by-id/", id, "n\xC6o existe"}},
+      {"indented by the caller", "N\xC6o foi poss\xA1vel gravar\r\n      leiturax.txt:\r\n      Permission denied",
+       {"N\xC6o foi poss\xA1vel gravar", "leiturax.txt:", "Permission denied"}},
+      {"many lines", "a\r\nb\r\nc\r\nd\r\ne", {"a", "b", "c", "d", "e"}},
+      {"words", std::string(60, 'a') + " " + std::string(20, 'b'), {std::string(60, 'a'), std::string(20, 'b')}},
+      {"one long word", std::string(100, 'x'), {std::string(68, 'x'), std::string(32, 'x')}},
+  };
+  for (const Case& c : table) {
+    SCOPED_TRACE(c.name);
+    ui::LimpaTela();
+    env.keys.push('x');
+    ui::MsgBox(c.msg.c_str());
+    ui::getch();
+    // The frame: its top-left corner is the first on the screen.
+    int top = 0, left = 0;
+    for (int row = 1; row <= 25 && !top; ++row)
+      for (int col = 1; col <= 80; ++col)
+        if (ui::cell_at(col, row).ch == static_cast<uint8_t>(kTL)) {
+          top = row;
+          left = col;
+          break;
+        }
+    ASSERT_GT(top, 0);
+    int right = left + 1, bottom = top + 1;
+    while (right < 80 && ui::cell_at(right, top).ch != static_cast<uint8_t>(kTR)) ++right;
+    while (bottom < 25 && ui::cell_at(left, bottom).ch != static_cast<uint8_t>(kBL)) ++bottom;
+    ASSERT_EQ(ui::cell_at(right, top).ch, static_cast<uint8_t>(kTR));
+    ASSERT_EQ(ui::cell_at(right, bottom).ch, static_cast<uint8_t>(kBR));
+    EXPECT_LE(right, 78) << "the shadow stays on the screen";
+    EXPECT_LE(bottom, 24);
+    // Every line at the text column, inside the frame.
+    for (size_t i = 0; i < c.lines.size(); ++i) {
+      const int row = top + 3 + static_cast<int>(i);
+      EXPECT_EQ(text_at(left + 7, row, static_cast<int>(c.lines[i].size())), c.lines[i]) << "line " << i;
+      EXPECT_LT(left + 7 + static_cast<int>(c.lines[i].size()) - 1, right) << "line " << i;
+    }
+    // The button: below the text, alone on its row, inside the frame.
+    int ok_row = 0;
+    for (int row = top + 1; row < bottom; ++row)
+      if (text_at(left + 1, row, right - left - 1).find("  Ok  ") != std::string::npos) ok_row = row;
+    ASSERT_GT(ok_row, top + 3 + static_cast<int>(c.lines.size()) - 1);
+    std::string ok_line = text_at(left + 1, ok_row, right - left - 1);
+    ok_line.replace(ok_line.find("  Ok  "), 6, "");
+    EXPECT_EQ(ok_line.find_first_not_of(' '), std::string::npos) << "only the button on its row";
+  }
 }
 
 TEST_F(WindowTest, MsgBoxWithNoKeyComingDoesNotReturn) {
