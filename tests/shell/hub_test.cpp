@@ -45,7 +45,7 @@ TEST_F(Hub, ItemEightAndTheLettersDToFDoNothing) {
 // Entries whose menu this version does not have say so in a box; the key
 // that closes it is not taken as the hub's next choice.
 TEST_F(Hub, EntriesNotInThisVersionSaySo) {
-  for (char k : std::string("9Aa")) {
+  for (char k : std::string("Aa")) {
     SCOPED_TRACE(k);
     env.keys.push(keys::key_word_of(static_cast<uint8_t>(k)));
     EXPECT_THROW(shell::MenuDemo(), platform::KeysExhausted);  // the box waits for its key
@@ -58,6 +58,17 @@ TEST_F(Hub, EntriesNotInThisVersionSaySo) {
     EXPECT_NO_THROW(shell::MenuDemo());
     EXPECT_FALSE(env.shows("Função não disponível"_cp)) << "the screen under the box is back";
   }
+  EXPECT_EQ(frames, 0);
+}
+
+TEST_F(Hub, NineOpensTheRestaurantMenu) {
+  env.keys.push({keys::key_word_of('9')});
+  EXPECT_THROW(shell::MenuDemo(), platform::KeysExhausted);
+  EXPECT_TRUE(env.shows("Comandos de Restaurante"));
+  EXPECT_TRUE(env.shows("[ K ] - Teste"));
+  ui::LimpaTela();
+  env.keys.push({keys::key_word_of('9'), keys::kEsc, keys::kEsc});
+  EXPECT_NO_THROW(shell::MenuDemo());
   EXPECT_EQ(frames, 0);
 }
 
