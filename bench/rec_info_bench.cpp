@@ -190,6 +190,13 @@ int main(int argc, char** argv) {
         const std::vector<Rec> recs = parse_trace(dir + "/trace.txt", mark);
         long first_tx = -1, last_rx = -1;
         long tx = 0, rx = 0, frames = 0;
+        // Turn-arounds: the console's, from a reply's last byte to the next
+        // frame; the simulator's, from a frame to its reply's first byte.
+        long console_gaps = 0, sim_gaps = 0;
+        for (size_t i = 1; i < recs.size(); ++i) {
+          if (recs[i].tx && !recs[i - 1].tx) console_gaps += recs[i].ms - recs[i - 1].ms;
+          if (!recs[i].tx && recs[i - 1].tx) sim_gaps += recs[i].ms - recs[i - 1].ms;
+        }
         for (const Rec& k : recs) {
           if (k.tx) {
             ++frames;
@@ -208,6 +215,8 @@ int main(int argc, char** argv) {
             "  run %d traced:   %ld bytes sent, %ld received; first frame to last byte %.3f s; line time "
             "%.3f s (replies alone %.3f s); ratio %.4f (to the replies alone %.4f)\n",
             r + 1, tx, rx, measured, line_s, replies_s, measured / line_s, measured / replies_s);
+        std::printf("  run %d traced:   turn-arounds: the console's %ld ms in all, the simulator's %ld ms\n", r + 1,
+                    console_gaps, sim_gaps);
         std::printf("  run %d traced:   key to the first page on the terminal %.3f s, %.4f of the line time\n",
                     r + 1, seen_s, seen_s / line_s);
       } else {

@@ -4,9 +4,10 @@
 #include <cstdio>
 
 #include "commands/campos.h"
-#include "ui/keyboard.h"
+#include "ui/colors.h"
 #include "ui/console.h"
 #include "ui/fields.h"
+#include "ui/keyboard.h"
 #include "ui/newmenu.h"
 
 namespace cmd {
@@ -45,8 +46,8 @@ void AvisoFalha(const std::string& motivo) {
   ui::cputs("Falha: ");
   ui::cputs(motivo);
   ui::gotoxy(35, 4);
-  ui::textcolor(0);
-  ui::textbackground(15);
+  ui::textcolor(ui::BLACK);
+  ui::textbackground(ui::WHITE);
   ui::cputs("  Ok  ");
   (void)getch2();
 }

@@ -5,11 +5,12 @@
 #include "commands/campos.h"
 #include "link/control_bytes.h"
 #include "link/frame.h"
+#include "link/menu_table.h"
 #include "link/serial.h"
 #include "platform/cp850.h"
-#include "link/menu_table.h"
-#include "ui/keyboard.h"
+#include "ui/colors.h"
 #include "ui/console.h"
+#include "ui/keyboard.h"
 #include "ui/newmenu.h"
 
 namespace cmd {
@@ -27,7 +28,7 @@ void K7R() { ImprimeCheque(kK7R, 0, 0); }
 // The currency names go exactly as long as their field, padded with
 // spaces.
 void NomeMoeda(const char* titulo, const char* rotulo, int coluna, int largura, char comando) {
-  ui::JanelaMenu(3, 7, 58, 12, 15, 3, titulo);
+  ui::JanelaMenu(3, 7, 58, 12, ui::WHITE, ui::CYAN, titulo);
   Rotulo(2, 3, rotulo);
   Branco(coluna, 3, largura);
   const auto nome = EditLine(coluna, 3, largura);
@@ -92,7 +93,7 @@ void EstadoCheque() {
     AvisoFalha("abortado");
     return;
   }
-  ui::JanelaMenu(10, 5, 60, 17, 15, 3, "Estado do Cheque");
+  ui::JanelaMenu(10, 5, 60, 17, ui::WHITE, ui::CYAN, "Estado do Cheque");
   ui::gotoxy(2, 2);
   ui::cputs((estado & 0x04) ? "Nao imprimindo cheque" : "Em impressao ou aguardando insercao");
   ui::gotoxy(2, 3);
@@ -116,7 +117,7 @@ void LeCheque() {
     AvisoFalha(comm::describe(comm::take_status(1000)));
     return;
   }
-  ui::JanelaMenu(10, 2, 70, 23, 15, 3, "");
+  ui::JanelaMenu(10, 2, 70, 23, ui::WHITE, ui::CYAN, "");
   // The line ends with a zero byte.  Only the first 120 characters are
   // kept, but the rest is still taken up to the zero, so the status bytes
   // after it are read as status bytes.
@@ -134,7 +135,7 @@ void LeCheque() {
 }
 
 void TempoInsercao() {
-  ui::JanelaMenu(10, 5, 60, 17, 15, 3, "Tempo para Insercao do Cheque");
+  ui::JanelaMenu(10, 5, 60, 17, ui::WHITE, ui::CYAN, "Tempo para Insercao do Cheque");
   Rotulo(3, 2, "Tempo:");
   Branco(9, 2, 3);
   uint8_t tempo = 0;

@@ -5,6 +5,7 @@
 #include "commands/cheque.h"
 #include "link/frame.h"
 #include "platform/cp850.h"
+#include "ui/colors.h"
 #include "ui/console.h"
 #include "ui/newmenu.h"
 
@@ -16,7 +17,7 @@ const char* const kNaoSim[] = {"[ 0 ] - NAO", "[ 1 ] - SIM"};
 
 // Yes unless "NAO" was chosen: Escape counts as yes.
 bool QuerEndosso() {
-  return ui::MenuItens(10, 5, 60, 10, 15, 3, "Deseja Imprimir endosso no verso?", 2, kNaoSim,
+  return ui::MenuItens(10, 5, 60, 10, ui::WHITE, ui::CYAN, "Deseja Imprimir endosso no verso?", 2, kNaoSim,
                        nullptr, 0) != 0;
 }
 

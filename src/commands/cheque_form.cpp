@@ -7,6 +7,7 @@
 #include "commands/cheque.h"
 #include "link/frame.h"
 #include "platform/cp850.h"
+#include "ui/colors.h"
 #include "ui/console.h"
 #include "ui/fields.h"
 #include "ui/newmenu.h"
@@ -95,7 +96,7 @@ bool LePosicao(const Posicao& p, unsigned mecanismo, uint8_t& b) {
 // the message).
 bool PreencheCheque(unsigned mecanismo, cheque& c, std::string& mensagem) {
   std::memset(&c, 0, sizeof c);
-  ui::JanelaMenu(10, 2, 70, 23, 15, 3, "");
+  ui::JanelaMenu(10, 2, 70, 23, ui::WHITE, ui::CYAN, "");
   Rotulo(1, 1, "Valor Numérico:"_cp);
   Branco(16, 1, 15);
   for (const Texto& t : kTextos) {
@@ -145,9 +146,9 @@ void RedesenhaMensagem(const std::string& s) {
 }  // namespace
 
 std::string MensagemCheque() {
-  ui::JanelaMenu(10, 7, 70, 16, 15, 3, "Mensagem Opcional: ALT-S Salvar");
-  ui::textcolor(0);
-  ui::textbackground(15);
+  ui::JanelaMenu(10, 7, 70, 16, ui::WHITE, ui::CYAN, "Mensagem Opcional: ALT-S Salvar");
+  ui::textcolor(ui::BLACK);
+  ui::textbackground(ui::WHITE);
   ui::clrscr();
   std::string s;
   while (s.size() < kMensagemMax) {

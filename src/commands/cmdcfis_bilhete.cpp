@@ -6,6 +6,7 @@
 #include "commands/cmdcfis.h"
 #include "link/frame.h"
 #include "platform/cp850.h"
+#include "ui/colors.h"
 #include "ui/console.h"
 #include "ui/newmenu.h"
 
@@ -44,7 +45,7 @@ void Bilhete() {
 
   static const char* const opcoes[] = {"[ 0 ] - NAO", "[ 1 ] - SIM"};
   const signed char r =
-      ui::MenuItens(5, 5, 60, 10, 15, 3, "Informa Dados do Consumidor?", 2, opcoes, nullptr, 0);
+      ui::MenuItens(5, 5, 60, 10, ui::WHITE, ui::CYAN, "Informa Dados do Consumidor?", 2, opcoes, nullptr, 0);
   Consumidor c;
   if (r != 0) c = JanelaConsumidor("RG do Consumidor:", 20);
   // The state and the passenger's data are found by their places: a state

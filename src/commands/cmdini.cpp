@@ -2,9 +2,10 @@
 
 #include "commands/campos.h"
 #include "link/frame.h"
+#include "link/menu_table.h"
 #include "link/serial.h"
 #include "platform/cp850.h"
-#include "link/menu_table.h"
+#include "ui/colors.h"
 #include "ui/keyboard.h"
 #include "ui/newmenu.h"
 
@@ -92,7 +93,7 @@ void Cupesp() { Espacamento('='); }
 void ForcaImpacto() {
   static const char* const forcas[] = {"[ 0 ] - fraca", "[ 1 ] - media", "[ 2 ] - forte"};
   const signed char r =
-      ui::MenuItens(9, 5, 69, 10, 15, 3, "Programa Forca das Agulhas", 3, forcas, nullptr, 0);
+      ui::MenuItens(9, 5, 69, 10, ui::WHITE, ui::CYAN, "Programa Forca das Agulhas", 3, forcas, nullptr, 0);
   if (r < 0 || r > 2) return;
   char Protocolo[3] = {kESC, '|', static_cast<char>(r + 1)};
   comm::Transmite(Protocolo, 1, 3);
@@ -101,7 +102,7 @@ void ForcaImpacto() {
 
 void HabilitaDesabilitaCorteParcial() {
   const signed char r =
-      ui::MenuItens(9, 5, 69, 10, 15, 3, "Habilita Corte Parcial?", 2, kNaoSim, nullptr, 0);
+      ui::MenuItens(9, 5, 69, 10, ui::WHITE, ui::CYAN, "Habilita Corte Parcial?", 2, kNaoSim, nullptr, 0);
   if (r != 0 && r != 1) return;
   char Protocolo[4] = {kESC, 'y', static_cast<char>('0' + r), 0};
   comm::Transmite(Protocolo, 0, 0);

@@ -5,8 +5,9 @@
 #include "commands/campos.h"
 #include "commands/cmdini.h"
 #include "link/frame.h"
-#include "ui/keyboard.h"
+#include "ui/colors.h"
 #include "ui/console.h"
+#include "ui/keyboard.h"
 #include "ui/newmenu.h"
 
 namespace cmd {
@@ -62,8 +63,8 @@ void PrgNFormas2() {
     // its table with what is sent, so a list cut short is never sent.
     if (!LeCampo(10, n, {static_cast<int>(kNome), Enter::Termina, false, false}, f.nome)) return;
     ui::gotoxy(39, n);
-    ui::textcolor(0);
-    ui::textbackground(15);
+    ui::textcolor(ui::BLACK);
+    ui::textbackground(ui::WHITE);
     f.tef = PerguntaTef();
     formas.push_back(f);
   }
@@ -83,7 +84,7 @@ void PrgNFormas2() {
 
   static const char* const kNaoSim[] = {"[ 0 ] - Nao", "[ 1 ] - Sim"};
   // Any answer but "Nao", Escape included, sends.
-  const signed char r = ui::MenuItens(5, 5, 60, 10, 15, 3, "Confirma?", 2, kNaoSim, nullptr, 0);
+  const signed char r = ui::MenuItens(5, 5, 60, 10, ui::WHITE, ui::CYAN, "Confirma?", 2, kNaoSim, nullptr, 0);
   if (r == 0) return;
   comm::Transmite(Protocolo.data(), 0, 0);
   comm::Status(1000);

@@ -15,7 +15,7 @@ using comm::ETX;
 // The text the printer sends after the status bytes of a reading, taken up
 // to its ETX (or the operator's abort) and written to `arquivo`.
 struct Recepcao {
-  long gravados = 0;     // bytes written (the text without its ETX)
+  long gravados = 0;     // bytes in the file (the text without its ETX, and `fim`)
   bool arquivo_ok = true;
   std::string erro;      // why the file could not be created or written
 };

@@ -1,6 +1,7 @@
 // impr_dado and the flag texts: how a stored reply byte run is shown.
 #include "info/cmdinfo_screens.h"
 
+#include "link/control_bytes.h"
 #include "ui/console.h"
 
 namespace info {
@@ -9,7 +10,7 @@ using namespace ui;
 
 namespace {
 
-constexpr uint8_t ESC = 0x1B;
+using comm::ESC;
 constexpr uint8_t LF = 0x0A;
 constexpr uint8_t kFimCliche = 0xFF;
 // The header shows three lines: the cursor on the fourth ends it.

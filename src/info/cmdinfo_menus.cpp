@@ -3,8 +3,10 @@
 #include <cctype>
 
 #include "info/cmdinfo.h"
+#include "info/cmdinfo_mf.h"
 #include "info/cmdinfo_mfd.h"
 #include "info/cmdinfo_tables.h"
+#include "link/control_bytes.h"
 #include "link/dump.h"
 #include "link/frame.h"
 #include "link/menu_table.h"
@@ -18,12 +20,11 @@ namespace info {
 
 namespace {
 
-constexpr char ESC = 0x1B;
+using comm::ESC;
 
 void RecebeStatus();
 
-// Entries 7, 8, 12, 14 and 15 are the fiscal-memory and last-reduction
-// readings, not part of this build yet: they return to the menu.  Entry 16 has no key of its own: the bar and Enter reach it.
+// Entry 16 has no key of its own: the bar and Enter reach it.
 const comm::MenuTable& menu6() {
   static const comm::MenuTable m{
       .ci = 9,
@@ -39,15 +40,15 @@ const comm::MenuTable& menu6() {
           {"[ 4 ] - Recebe Totalizadores Parciais", [] { RecTp(); }},
           {"[ 5 ] - Recebe Alíquotas Programadas"_cp, [] { Rec_Aliq(); }},
           {"[ 6 ] - Recebe todas as informacoes da impressora", [] { Rec_info(); }},
-          {"[ 7 ] - Leitura dos Dados da Memoria Fiscal", {}},
-          {"[ 8 ] - Verifica Integridade da Memoria Fiscal", {}},
+          {"[ 7 ] - Leitura dos Dados da Memoria Fiscal", [] { LeDadosMF(); }},
+          {"[ 8 ] - Verifica Integridade da Memoria Fiscal", [] { ChecaIntegrMF(); }},
           {"[ 9 ] - Recebe Formas de Pagamento", [] { RecebeFormas(); }},
           {"[ A ] - Recebe CNF", [] { RecebeCNF(); }},
           {"[ B ] - Recebe Departamentos", [] { RecebeDeptos(); }},
-          {"[ C ] - Recebe Dados da ultima Reducao", {}},
+          {"[ C ] - Recebe Dados da ultima Reducao", [] { mapares(); }},
           {"[ D ] - Recebe Totalizadores Parciais Completo", [] { RecTp2(); }},
-          {"[ E ] - RECEBE DADOS DA ULTIMA REDUCAO", {}},
-          {"[ F ] - VERIFICA A INTEGRIDADE DA MF COMPLETA", {}},
+          {"[ E ] - RECEBE DADOS DA ULTIMA REDUCAO", [] { MapaResumo(); }},
+          {"[ F ] - VERIFICA A INTEGRIDADE DA MF COMPLETA", [] { ChecaIntegrMFCompleta(); }},
           {"[   ] - RECEBE TODAS AS INFORMACOES DA IMPRESSORA - MFD", [] { Rec_info_MFD(); }},
       }};
   return m;

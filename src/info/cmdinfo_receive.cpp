@@ -1,6 +1,7 @@
 // Fixed-length readings: the read command, its data bytes, its status.
 #include "info/cmdinfo_receive.h"
 
+#include "link/control_bytes.h"
 #include "link/link.h"
 #include "link/serial.h"
 
@@ -8,8 +9,8 @@ namespace info {
 
 namespace {
 
-constexpr uint8_t ESC = 0x1B;
-constexpr uint8_t ACK = 0x06;
+using comm::ESC;
+using comm::ACK;
 
 }  // namespace
 

@@ -2,13 +2,14 @@
 #include <cstddef>
 
 #include "info/cmdinfo_tables_internal.h"
+#include "link/control_bytes.h"
 #include "link/frame.h"
 #include "link/serial.h"
 
 namespace info {
 
 namespace {
-constexpr uint8_t ACK = 0x06;
+using comm::ACK;
 }
 
 bool le_resposta(std::initializer_list<uint8_t> payload, uint8_t* buf, int n) {

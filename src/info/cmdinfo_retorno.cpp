@@ -10,6 +10,7 @@
 
 #include "info/cmdinfo.h"
 #include "info/cmdinfo_retorno.h"
+#include "link/control_bytes.h"
 #include "link/frame.h"
 #include "link/serial.h"
 #include "ui/console.h"
@@ -20,8 +21,8 @@ namespace info {
 
 namespace {
 
-constexpr uint8_t ESC = 0x1B;
-constexpr uint8_t ACK = 0x06;
+using comm::ESC;
+using comm::ACK;
 constexpr uint8_t LF = 0x0A;
 
 const char kHex[] = "0123456789ABCDEF";

@@ -4,9 +4,11 @@
 #include <cstdint>
 #include <initializer_list>
 
+#include "link/control_bytes.h"
+
 namespace info {
 
-constexpr uint8_t ESC = 0x1B;
+using comm::ESC;
 
 // Sends the payload and takes n reply bytes into buf, leaving the status
 // bytes for the status display.  False, with buf untouched past what came,

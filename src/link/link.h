@@ -2,14 +2,34 @@
 // (serial.h, frame.h), so that a test can start from a fresh link on a fake
 // device.
 //
-// Threading: the fields under "shared" are touched by the device's reader
-// thread (through the SerialSink methods) and by the main thread: the ring
-// and its positions without the lock, as a single-producer single-consumer
-// ring (see LinkState), the rest with `mu` held.  Everything else belongs
-// to the main thread.  Lock order:
-// `mu`, then whatever the device locks inside set_rts/set_dtr; the device
-// never calls the sink with its own lock held, and `mu` is never held
-// while the device is opened or closed.
+// Threading and memory ordering.  The fields under "shared" in LinkState
+// are touched by the device's reader thread (through the SerialSink
+// methods) and by the main thread; everything else belongs to the main
+// thread.
+// - The receive ring is single-producer, single-consumer.  The reader
+//   (Link::deliver) copies bytes into the free positions without the lock,
+//   then stores ptr_ins with `mu` held; that store releases the bytes.  The
+//   main thread (take, serial_rx.cpp) loads ptr_ins with acquire, reads the
+//   byte and stores ptr_ret with release, without the lock; the reader's
+//   load of ptr_ret is sequentially consistent (so at least acquire), so it
+//   never writes a position before the main thread has read it.  Taking a
+//   byte costs no lock.
+// - rts and reader_waiting change only with `mu` held.  The main thread's
+//   look at them after each byte is relaxed and may miss a change the
+//   reader has just made (RTS dropped, the reader gone to sleep on a full
+//   ring); when it does see one, it settles both under `mu`
+//   (settle_flow_locked).  Before it blocks for data (Link::wait_data) it
+//   always settles them under `mu`, so neither outlasts a ring that the
+//   main thread has drained: at worst RTS rises, or the reader wakes, when
+//   the ring is empty rather than below the threshold.
+// - Wake-ups are never lost: the reader publishes ptr_ins and notifies
+//   data_cv with `mu` held, and the main thread tests for a byte with `mu`
+//   held before it waits; room_cv is waited on and notified under `mu` too.
+// - tracing is written by the main thread with `mu` held; the reader reads
+//   it (and appends to rx_trace) under `mu`, the main thread without.
+// Lock order: `mu`, then whatever the device locks inside
+// set_rts/set_dtr; the device never calls the sink with its own lock held,
+// and `mu` is never held while the device is opened or closed.
 #pragma once
 
 #include <atomic>
@@ -52,12 +72,13 @@ struct RxChunk {
 // the flags the main thread checks on every byte taken.  Copyable so that
 // the whole state can be replaced at once by reset_link.
 //
-// Sequentially consistent, not merely acquire/release: each side stores
-// one of these and then reads one the other side stores (getd: ptr_ret,
-// then rts and reader_waiting; the reader: rts or reader_waiting, then
-// ptr_ret).  Only a single order of all those stores and loads keeps both
-// sides from reading the old value at once, which would leave RTS low or
-// the reader asleep with the ring drained.
+// Reading or assigning it as a plain field is sequentially consistent:
+// that is what every use under `mu` and off the per-byte path gets.  The
+// per-byte path (take, serial_rx.cpp) uses `v` with the weaker orders
+// stated at the top of this file; no correctness rests on a single order
+// of all the loads and stores, only on the release/acquire pairs of the
+// ring positions and on the settling under `mu` before the main thread
+// blocks.
 template <typename T>
 struct Shared {
   std::atomic<T> v{};

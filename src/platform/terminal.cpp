@@ -80,6 +80,16 @@ void use_utf8_ctype() {
 
 Terminal::~Terminal() { close(); }
 
+void Terminal::save_signal_actions() {
+  for (int i = 0; i < kNumCursesSignals; ++i)
+    sigaction(kCursesSignals[i], nullptr, &saved_actions_[i]);
+}
+
+void Terminal::restore_signal_actions() {
+  for (int i = 0; i < kNumCursesSignals; ++i)
+    sigaction(kCursesSignals[i], &saved_actions_[i], nullptr);
+}
+
 bool Terminal::open(const Options& opt, std::string& error) {
   if (screen_) return true;
   opt_ = opt;
@@ -110,8 +120,10 @@ bool Terminal::open(const Options& opt, std::string& error) {
     return false;
   }
   std::string problem = terminal_type_problem(opt.term, opt.out_fd);
+  save_signal_actions();
   screen_ = problem.empty() ? newterm(opt.term, out_, in_) : nullptr;
   if (!screen_) {
+    restore_signal_actions();
     error = problem.empty() ? "curses cannot start on this terminal" : problem;
     std::fclose(out_);
     std::fclose(in_);
@@ -178,6 +190,7 @@ void Terminal::close() {
   }
   delscreen(screen_);
   screen_ = nullptr;
+  restore_signal_actions();
   std::fclose(out_);
   std::fclose(in_);
   out_ = in_ = nullptr;

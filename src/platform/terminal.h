@@ -24,6 +24,7 @@
 // current screen).
 #pragma once
 
+#include <signal.h>
 #include <termios.h>
 
 #include <cstdio>
@@ -106,6 +107,9 @@ class Terminal : public Display, public Keyboard {
   // the wait also ends when out_fd can be written, and *out_ready says so.
   bool wait_input(int timeout_ms, bool for_key, int out_fd = -1, bool* out_ready = nullptr);
   void handle_signals();
+  // terminal.cpp
+  void save_signal_actions();
+  void restore_signal_actions();
   bool read_input();  // false: the terminal is gone
   // Decodes one key; kept when `keep`, and looked at for a way out while
   // the screen is too small.
@@ -118,6 +122,13 @@ class Terminal : public Display, public Keyboard {
   std::FILE* in_ = nullptr;
   bool saved_valid_ = false;
   struct termios saved_modes_ {};  // as found at open
+  // curses sets handlers of its own for these when it finds the default
+  // action, and keeps them after endwin; they are put back at close, so
+  // the process is left with the actions it had (signals.h installs the
+  // program's own before a real run opens the terminal).
+  static constexpr int kCursesSignals[] = {SIGINT, SIGQUIT, SIGTERM, SIGTSTP, SIGWINCH};
+  static constexpr int kNumCursesSignals = sizeof kCursesSignals / sizeof kCursesSignals[0];
+  struct sigaction saved_actions_[kNumCursesSignals] {};
 
   // What the user sees.
   CellScreen cells_{};   // the last screen given to present()

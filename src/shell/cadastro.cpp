@@ -9,35 +9,28 @@
 
 #include "link/frame.h"
 #include "platform/local_file.h"
+#include "shell/shell_state.h"
 #include "ui/colors.h"
 #include "ui/console.h"
 #include "ui/newmenu.h"
 
 namespace shell {
 
-config cfg;
-cadastro bdados[kCadastroRecords];
-short livre = 0;
+// Names for the fields of the shell's one state (shell_state.h).
+config& cfg = shell_state().settings.cfg;
+cadastro (&bdados)[kCadastroRecords] = shell_state().settings.bdados;
+short& livre = shell_state().settings.livre;
 
 namespace {
 
-constexpr const char* kConfigFile = "config.dat";
-constexpr const char* kCadastroFile = "cadastro.dat";
-
 const char* const simnao[] = {"[ 0 ] - Nao", "[ 1 ] - Sim"};
 
-// One local file, with what stands in for it when it cannot be opened: the
-// bytes it would hold, so that an unconfirmed change is still forgotten at
-// the next pass exactly as when the file is there.
-struct LocalFile {
-  const char* name;
-  std::FILE* f = nullptr;
-  bool reported = false;
-};
-LocalFile g_config{kConfigFile};
-LocalFile g_cadastro{kCadastroFile};
-config g_config_kept;
-cadastro g_cadastro_kept[kCadastroRecords];
+// Each local file, with what stands in for it when it cannot be opened.
+using LocalFile = SettingsFile;
+LocalFile& g_config = shell_state().settings.config_file;
+LocalFile& g_cadastro = shell_state().settings.cadastro_file;
+config& g_config_kept = shell_state().settings.config_kept;
+cadastro (&g_cadastro_kept)[kCadastroRecords] = shell_state().settings.cadastro_kept;
 
 // "r+b", else created "w+b"; on failure the reason of the creation, which is
 // the one that tells why the file is not there for us.  Something that is
@@ -96,18 +89,8 @@ void close_file(LocalFile& lf) {
 void reset_cadastro() {
   close_file(g_cadastro);
   close_file(g_config);
-  g_config.reported = g_cadastro.reported = false;
-  std::memset(&cfg, ' ', sizeof cfg);
-  std::memset(bdados, ' ', sizeof bdados);
-  g_config_kept = cfg;
-  std::memcpy(g_cadastro_kept, bdados, sizeof bdados);
-  livre = 0;
+  shell_state().settings = Settings{};
 }
-
-namespace {
-// The in-memory images start as blanks, as a new file would give.
-[[maybe_unused]] const bool g_initialised = (reset_cadastro(), true);
-}  // namespace
 
 void AbreBancoDados() {
   // A pass that ended through the exit of a test, or any other way that

@@ -38,16 +38,17 @@ static_assert(sizeof(cadastro) == 28);
 
 constexpr int kCadastroRecords = 100;
 
-extern config cfg;
-extern cadastro bdados[kCadastroRecords];
-extern short livre;
+// Fields of the shell's state (shell_state.h).
+extern config& cfg;
+extern cadastro (&bdados)[kCadastroRecords];
+extern short& livre;
 
 void AbreBancoDados();
 void FechaBancoDados();
 void Configuracoes();
 
-// Forgets the in-memory settings and the "already reported" marks, as at
-// program start (tests start each case from here).
+// Closes the files and forgets the in-memory settings and the "already
+// reported" marks, as at program start (reset_shell does this and more).
 void reset_cadastro();
 
 }  // namespace shell

@@ -12,6 +12,7 @@
 #include "platform/real_platform.h"
 #include "shell/factory.h"
 #include "shell/options.h"
+#include "shell/shell_state.h"
 #include "sim/simulator.h"
 #include "ui/console.h"
 #include "ui/keyboard.h"
@@ -24,12 +25,12 @@ namespace {
 constexpr const char* kProgram = "ecf-console";
 
 // The simulated printer lives for the whole run.
-std::unique_ptr<sim::Simulator> g_simulator;
+std::unique_ptr<sim::Simulator>& g_simulator = shell_state().simulator;
 
 // What the simulator complained of while serving, kept for the main thread
 // to show: the serving thread must not touch the screen.
-std::mutex g_notices_mu;
-std::vector<std::string> g_notices;
+std::mutex& g_notices_mu = shell_state().notices_mu;
+std::vector<std::string>& g_notices = shell_state().notices;
 
 int fail(const std::string& what, int status) {
   std::cerr << kProgram << ": " << what << "\n";

@@ -3,21 +3,24 @@
 #include <cstdio>
 #include <vector>
 
+#include "ui/ui_state.h"
+
 namespace ui {
 
 namespace {
 
-Console g_console;
+// Names for the fields of the layer's one state (ui_state.h).
+Console& g_console = ui_state().console;
 
 // Changes made to the cells (and to the caret, which is shown too) against
-// the count that was last given to the display.  Not part of Console, so
-// that reset_console, which blanks the screen, counts as a change.
-uint64_t g_changes = 1;
-uint64_t g_shown_changes = 0;
-int g_shown_col = -1, g_shown_row = -1;
-const platform::Display* g_shown_on = nullptr;
-uint64_t g_shown_at_ms = 0;
-unsigned g_due_calls = 0;
+// the count that was last given to the display.
+uint64_t& g_changes = ui_state().presented.changes;
+uint64_t& g_shown_changes = ui_state().presented.shown_changes;
+int& g_shown_col = ui_state().presented.col;
+int& g_shown_row = ui_state().presented.row;
+const platform::Display*& g_shown_on = ui_state().presented.on;
+uint64_t& g_shown_at_ms = ui_state().presented.at_ms;
+unsigned& g_due_calls = ui_state().presented.due_calls;
 
 // For writing: every cell handed out counts as a change.
 platform::Cell& cell(int col, int row) {

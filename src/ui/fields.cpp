@@ -10,10 +10,11 @@
 #include "ui/console.h"
 #include "ui/keyboard.h"
 #include "ui/newmenu.h"
+#include "ui/ui_state.h"
 
 namespace ui {
 
-short Erro = 0;
+short& Erro = ui_state().Erro;
 
 namespace {
 

@@ -9,7 +9,7 @@ namespace ui {
 
 // Set to 0 when Input or InValorNum starts, 1 when the operator leaves the
 // field with ESC.  Edit does not touch it.
-extern short Erro;
+extern short& Erro;
 
 // One key: Enter 10, Backspace 0, a character its code, Alt+S -1, Alt+M -2,
 // Del -3, Alt+U -4, Alt+I -5, Alt+E -6, Alt+X -7, Alt+C -8, any other

@@ -15,24 +15,19 @@
 #include "platform/local_file.h"
 #include "ui/console.h"
 #include "ui/sai.h"
+#include "ui/ui_state.h"
 
 namespace ui {
 
-short modo_getch = 0;
+short& modo_getch = ui_state().modo_getch;
 
 namespace {
 
 constexpr const char* kCharFile = "teclas.kbd";
 constexpr const char* kWordFile = "teclas2.kbd";
 
-// The keyboard layer's state: the two streams and, for playback, whether
-// each has met its end.
-struct KeyStreams {
-  std::FILE* keyboard = nullptr;   // character keys
-  std::FILE* keyboard2 = nullptr;  // key words
-  bool words_ended = false;        // a word read failed: the next call ends
-};
-KeyStreams g_streams;
+// The two streams and, for playback, whether each has met its end.
+KeyStreams& g_streams = ui_state().streams;
 
 constexpr short kRecording = 1;
 constexpr short kPlayback = 2;

@@ -7,8 +7,9 @@
 
 namespace ui {
 
-// 0 live, 1 recording, 2 playback.  Set once at start-up.
-extern short modo_getch;
+// 0 live, 1 recording, 2 playback.  Set once at start-up.  A field of the
+// layer's state (ui_state.h).
+extern short& modo_getch;
 
 // Opens the two keystroke files for the mode (recording: created; playback:
 // read).  On failure returns false with `error` naming the file and reason.

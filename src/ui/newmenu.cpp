@@ -10,11 +10,12 @@
 #include "platform/platform.h"
 #include "ui/colors.h"
 #include "ui/console.h"
+#include "ui/ui_state.h"
 
 namespace ui {
 
-SavedScreen tela;
-Rect lastwindow;
+SavedScreen& tela = ui_state().tela;
+Rect& lastwindow = ui_state().lastwindow;
 
 namespace {
 
@@ -26,7 +27,7 @@ constexpr unsigned char kHorizontal = 0xC4;
 constexpr unsigned char kVertical = 0xB3;
 constexpr unsigned char kMediumShade = 0xB1;
 
-DiscardHook g_discard_hook = nullptr;
+DiscardHook& g_discard_hook = ui_state().discard_hook;
 
 }  // namespace
 

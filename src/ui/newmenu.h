@@ -22,8 +22,9 @@ struct SavedScreen {
   uint16_t x = 1, y = 1;
   int16_t left = 1, top = 1, right = 80, bottom = 25;
 };
-extern SavedScreen tela;
-extern Rect lastwindow;
+// Both are fields of the layer's state (ui_state.h).
+extern SavedScreen& tela;
+extern Rect& lastwindow;
 
 void Area(int ci, int li, int cf, int lf, int cor_texto, int cor_fundo);
 void JanelaMenu(int ci, int li, int cf, int lf, int cor_texto, int cor_fundo, const char* name_win);

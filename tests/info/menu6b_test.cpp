@@ -105,6 +105,24 @@ TEST_F(Menu6bTest, ARefusedReadShowsNothing) {
   EXPECT_FALSE(env.shows("TIMEOUT")) << env.screen();
 }
 
+// The information menu: entry 0 reads the status and shows it; no key
+// reaches entry 16 (the MFD reading), which the bar alone chooses.
+TEST_F(Menu6bTest, InformationMenuStatusEntryAndNoKeyForTheLast) {
+  fake->on_frame = [&](const Bytes&) { fake->arrive_after(5, {0x06, 0x40, 0x00}); };
+  const uint64_t t = env.clock.now_ms();
+  env.keys.push(keys::key_word_of('0'), t + 10);
+  std::string status;
+  at(t + 400, [&] { status = env.screen(); });
+  env.keys.push(keys::kEnter, t + 500);
+  env.keys.push(keys::key_word_of('g'), t + 700);  // past F: no entry
+  env.keys.push(keys::kEsc, t + 1000);
+  EXPECT_EQ(info::Menu6(), 27);
+  ASSERT_EQ(fake->writes.size(), 1u) << "a key reached an entry it has not";
+  EXPECT_EQ(fake->writes[0], (Bytes{0x02, 0x04, 0x00, 0x1B, 0x13, 0x2E, 0x00}));
+  EXPECT_NE(status.find("ACK 40 00"), std::string::npos) << status;
+  EXPECT_NE(status.find("Pouco Papel"), std::string::npos) << status;
+}
+
 // The printer goes quiet in the middle of the data and the operator gives
 // up: the byte that came is not shown as the value, and the status display
 // says the command was aborted.

@@ -334,6 +334,22 @@ TEST_F(TerminalOnPty, CloseRestoresTheModesFound) {
   term_.close();  // twice is harmless
 }
 
+// curses sets handlers of its own for the signals it finds at their default
+// action; a closed terminal leaves the process with the actions it had, so
+// that whatever runs after it (a test, the program's own exit) meets them.
+TEST_F(TerminalOnPty, CloseGivesBackTheSignalActionsFound) {
+  const int sigs[] = {SIGINT, SIGQUIT, SIGTERM, SIGTSTP, SIGWINCH};
+  struct sigaction found[5];
+  for (int i = 0; i < 5; ++i) sigaction(sigs[i], nullptr, &found[i]);
+  open_terminal("xterm-256color");
+  term_.close();
+  for (int i = 0; i < 5; ++i) {
+    struct sigaction after {};
+    sigaction(sigs[i], nullptr, &after);
+    EXPECT_EQ(after.sa_handler, found[i].sa_handler) << strsignal(sigs[i]);
+  }
+}
+
 // xterm's Alt key sets the eighth bit unless asked to send ESC first; the
 // fields need ESC and the letter (Alt+S ends a message window).  The mode is
 // saved and put back around the console and around a viewer; terminals that

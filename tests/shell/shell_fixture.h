@@ -14,6 +14,7 @@
 #include "link/frame.h"
 #include "link/link.h"
 #include "shell/cadastro.h"
+#include "shell/shell_state.h"
 #include "support/headless_fixture.h"
 #include "ui/keyboard.h"
 
@@ -34,14 +35,14 @@ class TempDirTest : public testing_support::HeadlessTest {
     comm::reset_link(nullptr);
     ui::close_keyboard_files();
     ui::modo_getch = 0;
-    shell::reset_cadastro();
+    shell::reset_shell();
     comm::protocolFull = 0;
   }
   void TearDown() override {
     namespace fs = std::filesystem;
     ui::close_keyboard_files();
     ui::modo_getch = 0;
-    shell::reset_cadastro();
+    shell::reset_shell();
     fs::current_path(old_dir_);
     std::error_code ec;
     fs::permissions(dir_, fs::perms::owner_all, fs::perm_options::add, ec);

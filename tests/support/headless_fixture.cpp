@@ -5,7 +5,7 @@ namespace testing_support {
 Headless::Headless() {
   platform::install({&display, &keys, &clock, &launcher});
   platform::set_exit_throws(true);
-  ui::reset_console();
+  ui::reset_ui();
 }
 
 Headless::~Headless() {

@@ -12,6 +12,7 @@
 #include "platform/platform.h"
 #include "platform/virtual_clock.h"
 #include "ui/console.h"
+#include "ui/ui_state.h"
 
 namespace testing_support {
 

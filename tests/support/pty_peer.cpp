@@ -12,6 +12,7 @@
 #include <filesystem>
 
 #include "ui/console.h"
+#include "ui/ui_state.h"
 
 namespace testing_support {
 
@@ -38,7 +39,7 @@ unsigned baud_of(speed_t s) {
 RealTimeHeadless::RealTimeHeadless() {
   platform::install({&display, &keys, &clock, &launcher});
   platform::set_exit_throws(true);
-  ui::reset_console();
+  ui::reset_ui();
 }
 
 RealTimeHeadless::~RealTimeHeadless() {

@@ -1,0 +1,190 @@
+#include "link/recebe_arquivo.h"
+
+#include <cerrno>
+#include <cstring>
+
+#include "link/control_bytes.h"
+#include "link/frame.h"
+#include "link/serial.h"
+#include "platform/cp850.h"
+#include "platform/file_beside.h"
+#include "platform/local_file.h"
+#include "ui/console.h"
+
+namespace comm {
+
+namespace {
+
+std::string errno_text(int e) { return e ? std::strerror(e) : "erro de escrita"; }
+
+// An abort while the command was sent or its status bytes were read leaves
+// the link giving 0 at once to every read until the next menu, while the
+// status display has already cleared flgabort: without this test the loop
+// would write zeros for ever.
+bool link_abortado() { return flgabort || reads_aborted(); }
+
+// The new file beside the target, and what went wrong with it (the first
+// error only: after it nothing more is written, but the line goes on).
+class Destino {
+ public:
+  explicit Destino(const PedidoRecepcao& p) : nome_(p.arquivo) {
+    platform::FileBeside fb = platform::create_beside(nome_);
+    f_ = fb.f;
+    tmp_ = fb.path;
+    if (!f_) {
+      falha(fb.reason);
+      return;
+    }
+    if (p.anexa) copia_antigo();
+  }
+  ~Destino() {
+    if (f_) std::fclose(f_);
+    if (!tmp_.empty()) platform::remove_quietly(tmp_);
+  }
+  Destino(const Destino&) = delete;
+  Destino& operator=(const Destino&) = delete;
+
+  bool ok() const { return erro_.empty(); }
+  const std::string& erro() const { return erro_; }
+  uint64_t gravados() const { return gravados_; }
+
+  // What arrives goes to the stream in blocks: a byte at a time through
+  // the stream's lock would cost more than taking the byte from the line.
+  void poe(char c) {
+    buf_.push_back(c);
+    if (buf_.size() >= kBloco) descarrega();
+  }
+  void grava(const char* d, std::size_t n) {
+    buf_.append(d, n);
+    if (buf_.size() >= kBloco) descarrega();
+  }
+  void descarrega() {
+    if (!ok() || buf_.empty()) {
+      buf_.clear();
+      return;
+    }
+    errno = 0;
+    const std::size_t w = std::fwrite(buf_.data(), 1, buf_.size(), f_);
+    gravados_ += w;
+    if (w != buf_.size()) falha(errno_text(errno));
+    buf_.clear();
+  }
+  // Closes the new file and gives it the target's name.
+  bool substitui() {
+    descarrega();
+    if (!ok()) return false;
+    std::FILE* f = f_;
+    f_ = nullptr;
+    errno = 0;
+    // A disk that fills up shows only here, when the buffer is written out.
+    if (std::fclose(f) != 0) {
+      falha(errno_text(errno));
+      return false;
+    }
+    std::string why;
+    if (!platform::rename_over(tmp_, nome_, why)) {
+      falha(why);
+      return false;
+    }
+    tmp_.clear();
+    return true;
+  }
+
+ private:
+  void falha(const std::string& why) {
+    if (erro_.empty()) erro_ = why.empty() ? "erro de escrita" : why;
+  }
+  void copia_antigo() {
+    platform::LocalFile old = platform::open_local_file(nome_, platform::FileAccess::Read);
+    if (!old.f) {
+      if (!old.missing) falha(old.reason);
+      return;
+    }
+    char buf[4096];
+    std::size_t n;
+    while ((n = std::fread(buf, 1, sizeof buf, old.f)) > 0) grava(buf, n);
+    descarrega();
+    if (std::ferror(old.f)) falha(errno_text(errno));
+    std::fclose(old.f);
+  }
+
+  static constexpr std::size_t kBloco = 16384;
+  std::string nome_, tmp_, erro_, buf_;
+  std::FILE* f_ = nullptr;
+  uint64_t gravados_ = 0;
+};
+
+}  // namespace
+
+Recepcao RecebeArquivo(const PedidoRecepcao& p) {
+  Recepcao r;
+  Destino d(p);
+  const auto mostra = [&](uint64_t antes) {
+    if (p.progresso) p.progresso(antes);
+    ui::flush();
+  };
+  if (Answ != ACK) {
+    // A NAK or no acknowledgement: the printer sends no answer, and a
+    // wait for each of its bytes would only pile up time-out prompts.
+    r.fim = FimRecepcao::Curta;
+  } else {
+    std::string saida;
+    for (uint64_t n = 0;; ++n) {
+      if (p.tamanho != 0 && n == p.tamanho) {
+        mostra(n);
+        break;
+      }
+      if (p.tecla_para && ui::kbhit()) {
+        r.fim = FimRecepcao::Tecla;
+        mostra(n);
+        break;
+      }
+      const auto b = static_cast<uint8_t>(getdado(1000));
+      const bool abortou = link_abortado();
+      const bool ultimo = abortou || (p.tamanho == 0 && b == ETX);
+      // The counter is drawn only when the user can see it: a reading of
+      // half a megabyte would otherwise spend its time formatting numbers.
+      if (n == 0 || ultimo || ui::refresh_due()) mostra(n);
+      if (abortou) {
+        r.fim = FimRecepcao::Abortada;
+        break;
+      }
+      if (ultimo) break;
+      ++r.recebidos;
+      if (p.converte) {
+        saida.clear();
+        p.converte(b, saida);
+        d.grava(saida.data(), saida.size());
+      } else {
+        d.poe(static_cast<char>(b));
+      }
+    }
+  }
+  const bool guarda = r.fim == FimRecepcao::Completa ||
+                      (p.guarda_parcial && (r.fim == FimRecepcao::Tecla || r.fim == FimRecepcao::Abortada));
+  if (guarda && d.ok()) {
+    std::string fim;
+    if (p.fecha) p.fecha(fim);
+    d.grava(fim.data(), fim.size());
+    r.substituido = d.substitui();
+  }
+  if (!d.ok()) {
+    r.erro = d.erro();
+    if (r.fim == FimRecepcao::Completa) r.fim = FimRecepcao::ErroArquivo;
+  }
+  r.gravados = r.substituido ? d.gravados() : 0;
+  return r;
+}
+
+std::string describe(const Recepcao& r) {
+  switch (r.fim) {
+    case FimRecepcao::Completa: return "completo";
+    case FimRecepcao::Tecla: return "interrompido por uma tecla";
+    case FimRecepcao::Abortada: return "abortado";
+    case FimRecepcao::Curta: return "a impressora não respondeu"_cp;
+    case FimRecepcao::ErroArquivo: return r.erro;
+  }
+  return {};
+}
+
+}  // namespace comm

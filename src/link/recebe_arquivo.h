@@ -1,0 +1,65 @@
+// Files received over the line: the readings saved as text, the fiscal
+// memory dump, the restaurant's replies.  Every one of them is written here.
+//
+// What arrives goes into a new file beside the target (same folder) and
+// takes the target's name only at the end, so a reception that must not
+// replace the old file (the operator stopped it, the link aborted, the
+// printer refused or fell silent, the disk failed) leaves it as it was.
+// The line side does not depend on the file: when the file cannot be
+// created or written, the answer is still taken to its end, so that the
+// link stays in step with the printer.  Counts are 64-bit and never wrap.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string>
+
+namespace comm {
+
+// How a reception ended.
+enum class FimRecepcao : uint8_t {
+  Completa,     // the whole answer came (its size, or up to its ETX)
+  Tecla,        // a key was waiting and stopped it (stays pending)
+  Abortada,     // the operator aborted a wait (flgabort)
+  Curta,        // the printer did not acknowledge: nothing follows
+  ErroArquivo,  // the line side ended well, but the file failed
+};
+
+struct PedidoRecepcao {
+  std::string arquivo;
+  // 0: a text up to its ETX (not written); otherwise exactly so many bytes.
+  uint64_t tamanho = 0;
+  // A waiting key stops the reception before its next byte (the dump).
+  bool tecla_para = false;
+  // The old file's content is kept in front of what arrives (appending).
+  bool anexa = false;
+  // Stopped by a key or aborted: true keeps what came in the file (the
+  // readings' text up to there is useful), false keeps the old file.
+  bool guarda_parcial = true;
+  // The number of bytes taken before the one in hand; called for the
+  // first byte, the last, and whenever the screen is due to be shown
+  // (the screen is then flushed).
+  std::function<void(uint64_t)> progresso;
+  // What each byte received puts into the file (null: the byte itself).
+  std::function<void(uint8_t, std::string&)> converte;
+  // What goes at the end of the file after the last byte (may be null).
+  std::function<void(std::string&)> fecha;
+};
+
+struct Recepcao {
+  FimRecepcao fim = FimRecepcao::Completa;
+  uint64_t recebidos = 0;  // bytes taken from the line (the ETX not counted)
+  uint64_t gravados = 0;   // bytes in the file written under the name
+  bool substituido = false;  // the file now holds this reception
+  std::string erro;        // why the file failed (ErroArquivo)
+};
+
+// The command has been sent (Transmite) and, for a text reading, its status
+// taken.  Receives the answer as `p` says.
+Recepcao RecebeArquivo(const PedidoRecepcao& p);
+
+// For a message line: "completo", "interrompido por uma tecla",
+// "abortado", "a impressora não respondeu", or the file's error.
+std::string describe(const Recepcao& r);
+
+}  // namespace comm

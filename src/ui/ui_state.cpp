@@ -1,0 +1,22 @@
+#include "ui/ui_state.h"
+
+#include "ui/keyboard.h"
+
+namespace ui {
+
+UiState& ui_state() {
+  static UiState the_state;
+  return the_state;
+}
+
+void reset_ui() {
+  close_keyboard_files();
+  UiState& s = ui_state();
+  const uint64_t changes = s.presented.changes;
+  s = UiState{};
+  // Whatever the display showed, the next flush shows the blank screen.
+  s.presented.changes = changes + 1;
+  reset_console();
+}
+
+}  // namespace ui

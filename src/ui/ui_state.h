@@ -1,0 +1,58 @@
+// The ui layer's state, held in one object behind the system's names
+// (console(), tela, lastwindow, Erro, modo_getch and the menus' discard
+// hook), so that a test can start from a fresh screen, window stack and
+// keyboard layer.  Main thread only.
+#pragma once
+
+#include <cstdint>
+#include <cstdio>
+
+#include "platform/platform.h"
+#include "ui/console.h"
+#include "ui/newmenu.h"
+
+namespace ui {
+
+// What the display was last given (console.cpp): a change counter against
+// the count shown, where the caret was, on which display and when.  Kept
+// beside the Console, not in it, so that reset_console, which blanks the
+// screen, counts as a change.
+struct Presented {
+  uint64_t changes = 1;
+  uint64_t shown_changes = 0;
+  int col = -1, row = -1;
+  const platform::Display* on = nullptr;
+  uint64_t at_ms = 0;
+  unsigned due_calls = 0;
+};
+
+// The keystroke files of a recording or a playback (keyboard.cpp).
+struct KeyStreams {
+  std::FILE* keyboard = nullptr;   // character keys
+  std::FILE* keyboard2 = nullptr;  // key words
+  bool words_ended = false;        // a word read failed: the next call ends
+};
+
+struct UiState {
+  // The screen.
+  Console console;
+  Presented presented;
+  // The windows: the one saved screen and the last framed window.
+  SavedScreen tela;
+  Rect lastwindow;
+  // What every menu runs before it reads a key (the link's discard).
+  DiscardHook discard_hook = nullptr;
+  // The fields: set when the operator leaves one with ESC.
+  short Erro = 0;
+  // The keyboard layer.
+  short modo_getch = 0;
+  KeyStreams streams;
+};
+
+UiState& ui_state();
+
+// Closes the keystroke files and gives the whole layer a fresh state: a
+// blank screen, no saved screen, no discard hook, the live keyboard.
+void reset_ui();
+
+}  // namespace ui
