@@ -14,6 +14,7 @@
 
 #include "cmdrel_fixture.h"
 #include "commands/cmdrel.h"
+#include "commands/cmdrel_internal.h"
 #include "platform/local_file.h"
 #include "support/not_a_file.h"
 #include "support/viewer_check.h"
@@ -195,6 +196,32 @@ TEST_F(Leituras, AbortDuringFiscalMemoryKeepsWhatCame) {
   cmd::LeitMem('R');
   EXPECT_EQ(read_file("leitmemf.txt"), "MF parcial\x1A");
   EXPECT_EQ(env.launcher.calls.size(), 1u);
+}
+
+// A line that sends on past any printer's reading: the reception stops
+// at the bound, the file keeps what came (exactly that many bytes) and the
+// caller learns why.  A text that ends at the bound is a whole reading.
+TEST_F(Leituras, AReadingPastTheBoundStopsAndKeepsWhatCame) {
+  struct Case {
+    size_t sent;
+    bool etx;
+    long kept;
+    bool excedida;
+  };
+  for (const Case& c : {Case{1500, false, 1000, true}, Case{1000, true, 1000, false},
+                        Case{999, true, 999, false}, Case{1001, true, 1000, true}}) {
+    SCOPED_TRACE(c.sent);
+    std::string texto(c.sent, 'x');
+    if (c.etx) texto += static_cast<char>(ETX);
+    fake->arrive_now(bytes_of(texto));
+    comm::Answ = ACK;  // the reading's command was acknowledged
+    const cmd::rel::Recepcao r = cmd::rel::RecebeLeitura("leiturax.txt", [](long) {}, 0, 1000);
+    EXPECT_TRUE(r.arquivo_ok) << r.erro;
+    EXPECT_EQ(r.excedida, c.excedida);
+    EXPECT_EQ(r.gravados, c.kept);
+    EXPECT_EQ(std::filesystem::file_size("leiturax.txt"), static_cast<uintmax_t>(c.kept));
+    comm::trash_data_rx();
+  }
 }
 
 struct SemArquivo {
