@@ -109,6 +109,7 @@ void LeitMem(char tipo) {
     rel::AvisaFalhaArquivo("leitmemf.txt", r.erro);
     return;
   }
+  if (r.excedida) rel::AvisaLeituraExcedida("leitmemf.txt");
   MostraArquivo("leitmemf.txt");
 }
 
@@ -127,6 +128,7 @@ void LeitxSerial() {
         cprintf("Recebidos:%ld bytes", antes);
       },
       0);
+  if (r.arquivo_ok && r.excedida) rel::AvisaLeituraExcedida("leiturax.txt");
   if (r.arquivo_ok)
     MostraArquivo("leiturax.txt");
   else
