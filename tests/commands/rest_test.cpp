@@ -261,7 +261,8 @@ TEST_F(Rest, TextAnswersAreTheBytesReceivedUpToEtx) {
     EXPECT_TRUE(env.shows("Recebidos:" + std::to_string(t.size()) + " bytes"));
     EXPECT_EQ(payloads()[0], B(ESCs(s.comando)));
     ASSERT_EQ(env.launcher.calls.size(), 1u);
-    EXPECT_EQ(env.launcher.calls[0].back(), s.arquivo);
+    // The viewer gets a copy of the file under its own name.
+    EXPECT_EQ(std::filesystem::path(env.launcher.calls[0].back()).filename(), s.arquivo);
 
     // ETX first: an empty file.
     replies.push_back(texto(""));
