@@ -310,7 +310,16 @@ class Printer {
   Outcome add_rate(std::string_view a);
   Outcome program_form(std::string_view a);
   Outcome program_forms(std::string_view a);
+  // The restaurant's tables (printer_restaurant.cpp).
   Outcome restaurant(std::string_view a);
+  Outcome table_sale(char sub, std::string_view r);
+  Outcome table_check(std::string_view r);
+  Outcome close_conference(std::string_view r);
+  Outcome join_tables(std::string_view r);
+  Outcome table_coupon(std::string_view r);
+  Outcome move_item(std::string_view r);
+  Outcome fractional_closing(std::string_view r);
+  std::string table_lines(unsigned table, int64_t& total) const;
 
   // The cheque mechanism (printer_cheque.cpp).
   Outcome cheque_print(uint8_t cmd, std::string_view a);
@@ -339,7 +348,12 @@ class Printer {
   bool drawer_open_ = false;
   int64_t drawer_opened_s_ = 0;
   unsigned auth_count_ = 0;
-  std::map<unsigned, std::vector<std::string>> tables_;  // restaurant sale records
+  // Restaurant sale records, 61 bytes each as the printer returns them
+  // (the 60 of the sale and the cancel mark, ' ' or 'C'), by table.
+  std::map<unsigned, std::vector<std::string>> tables_;
+  bool ccm_open_ = false;  // a conference coupon is open
+  unsigned ccm_table_ = 0;
+  int64_t ccm_total_ = 0;
 
   // The non-fiscal vouchers.
   Coupon nf_;                     // the unlinked voucher open, or the last one ended
