@@ -149,6 +149,8 @@ int LeDadosMF() {
       break;
     case comm::FimRecepcao::Abortada: como = "Leitura abortada"; break;
     case comm::FimRecepcao::Curta: como = "A impressora não respondeu"_cp; break;
+    // A dump has its size: it never runs past the bound for texts.
+    case comm::FimRecepcao::Excedida: como = comm::describe(r); break;
     case comm::FimRecepcao::Completa:
     case comm::FimRecepcao::ErroArquivo: como = "Leitura completa"; break;
   }

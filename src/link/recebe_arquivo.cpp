@@ -173,6 +173,12 @@ Recepcao RecebeArquivo(const PedidoRecepcao& p) {
         break;
       }
       if (ultimo) break;
+      // The byte past the bound is not the text's end: the text stops here.
+      if (p.tamanho == 0 && n == p.limite) {
+        r.fim = FimRecepcao::Excedida;
+        mostra(n);
+        break;
+      }
       ++r.recebidos;
       if (p.converte) {
         saida.clear();
@@ -184,7 +190,8 @@ Recepcao RecebeArquivo(const PedidoRecepcao& p) {
     }
   }
   const bool guarda = r.fim == FimRecepcao::Completa ||
-                      (p.guarda_parcial && (r.fim == FimRecepcao::Tecla || r.fim == FimRecepcao::Abortada));
+                      (p.guarda_parcial && (r.fim == FimRecepcao::Tecla || r.fim == FimRecepcao::Abortada ||
+                                            r.fim == FimRecepcao::Excedida));
   if (guarda && d.ok()) {
     std::string fim;
     if (p.fecha) p.fecha(fim);
@@ -206,6 +213,8 @@ std::string describe(const Recepcao& r) {
     case FimRecepcao::Abortada: return "abortado";
     case FimRecepcao::Curta: return "a impressora não respondeu"_cp;
     case FimRecepcao::ErroArquivo: return r.erro;
+    case FimRecepcao::Excedida:
+      return "interrompido: mais de " + std::to_string(kMaiorRecepcao) + " bytes sem fim de texto";
   }
   return {};
 }

@@ -23,12 +23,21 @@ enum class FimRecepcao : uint8_t {
   Abortada,     // the operator aborted a wait (flgabort)
   Curta,        // the printer did not acknowledge: nothing follows
   ErroArquivo,  // the line side ended well, but the file failed
+  Excedida,     // a text went on past `limite` bytes with no ETX: stopped
 };
+
+// More than any printer sends for a text (the largest answer, a fiscal
+// memory dump, is 512 KiB): a line that sends on past it is no printer's
+// reading, and the reception stops there instead of filling the disk.
+constexpr uint64_t kMaiorRecepcao = uint64_t(4) << 20;
 
 struct PedidoRecepcao {
   std::string arquivo;
   // 0: a text up to its ETX (not written); otherwise exactly so many bytes.
   uint64_t tamanho = 0;
+  // A text (tamanho 0) stops here when no ETX has come; what came is kept
+  // as for an interrupted one (guarda_parcial).
+  uint64_t limite = kMaiorRecepcao;
   // A waiting key stops the reception before its next byte (the dump).
   bool tecla_para = false;
   // The old file's content is kept in front of what arrives (appending).

@@ -73,6 +73,24 @@ bool wait_data_showing(Link& L, unsigned ms) {
   }
 }
 
+// Every getdado passes here first, so that a printer that never stops
+// sending, flooding or trickling, cannot hold the program.  The termination
+// flag costs a load; the look at the terminal (platform::watch_for_exit,
+// which limits itself by time) is asked for every kLookEvery bytes of a
+// flood, and whenever the ring holds no more than the byte about to be
+// taken, which is every byte of a trickle.
+constexpr unsigned kLookEvery = 256;
+unsigned g_taken_since_look = 0;
+
+void stop_if_asked(const Link& L) {
+  platform::exit_if_termination_requested();
+  const uint16_t ret = L.s.ptr_ret.v.load(std::memory_order_relaxed);
+  const uint16_t ins = L.s.ptr_ins.v.load(std::memory_order_relaxed);
+  if (++g_taken_since_look < kLookEvery && Link::pending_between(ins, ret) > 1) return;
+  g_taken_since_look = 0;
+  platform::watch_for_exit();
+}
+
 }  // namespace
 
 size_t take_waiting(uint8_t* out, size_t max, int stop) {
@@ -124,6 +142,7 @@ uint8_t getd() {
 
 uint16_t getdado(unsigned tout) {
   Link& L = link();
+  stop_if_asked(L);
   if (L.s.reads_aborted) return 0;
   uint8_t b = 0;
   if (take(L, b)) return b;

@@ -13,6 +13,7 @@ namespace {
 Platform g_platform;
 std::vector<std::function<void()>> g_exit_handlers;
 bool g_exit_throws = false;
+uint64_t g_last_watch_ms = 0;
 }  // namespace
 
 Keyboard::Woken Keyboard::wait_key_or_writable(int fd, int timeout_ms) {
@@ -46,6 +47,22 @@ bool termination_requested() { return termination_signal() != 0; }
 
 void exit_if_termination_requested() {
   if (const int sig = termination_signal()) exit_process(128 + sig);
+}
+
+void watch_for_exit() {
+  exit_if_termination_requested();
+  Platform& p = current();
+  if (p.clock == nullptr || p.keyboard == nullptr) return;
+  const uint64_t now = p.clock->now_ms();
+  // A clock that starts again (a test's fresh virtual clock) looks at once.
+  if (now >= g_last_watch_ms && now - g_last_watch_ms < kWatchMs) return;
+  g_last_watch_ms = now;
+  p.keyboard->watch();
+}
+
+void watch_now() {
+  exit_if_termination_requested();
+  if (Keyboard* k = current().keyboard) k->watch();
 }
 
 void exit_process(int status) {

@@ -60,6 +60,10 @@ class Keyboard {
   // Blocks until a key is waiting (negative: no limit) without taking it;
   // false when the time ran out.
   virtual bool wait_key(int timeout_ms) = 0;
+  // Looks, without waiting and without taking a key, at what the key waits
+  // watch: a termination signal or the end of the terminal ends the
+  // program here, as it would there.  For the loops that read no key.
+  virtual void watch() {}
 
   // What ended wait_key_or_writable.
   enum class Woken { key, writable, time };
@@ -127,6 +131,17 @@ bool termination_requested();
 // If so, ends the program now through exit_process(128 + signal), which
 // restores the port and the terminal.
 void exit_if_termination_requested();
+
+// For the loops that take bytes from the printer and read no key, so that a
+// line that never stops sending, fast or slow, cannot hold the program: a
+// termination request ends it at once, and the terminal is looked at
+// (Keyboard::watch: its hang-up, the signal pipe) when kWatchMs have passed
+// since the last look.  Cheap enough to call for every byte.
+constexpr unsigned kWatchMs = 50;
+void watch_for_exit();
+// The same look, now: for playback, which reads no key from the terminal
+// but must end, before its next recorded key is used, when asked to.
+void watch_now();
 
 // Whether exit_process throws (headless) or really exits.
 void set_exit_throws(bool throws);

@@ -71,6 +71,7 @@ class Terminal : public Display, public Keyboard {
   int read_key(int timeout_ms) override;
   bool key_waiting() override;
   bool wait_key(int timeout_ms) override;
+  void watch() override;
   Woken wait_key_or_writable(int fd, int timeout_ms) override;
 
   // The notice shown while the terminal is too small (ASCII, one line each).

@@ -118,6 +118,17 @@ int Terminal::read_key(int timeout_ms) {
 
 bool Terminal::key_waiting() { return wait_key(0); }
 
+void Terminal::watch() {
+  if (!screen_) return;
+  // Keys already decoded do not stop the look, unlike wait_input: nobody is
+  // reading them while the printer sends.
+  pollfd fds[2] = {{opt_.in_fd, POLLIN, 0}, {opt_.signal_fd, POLLIN, 0}};
+  const nfds_t n = opt_.signal_fd >= 0 ? 2 : 1;
+  if (poll(fds, n, 0) <= 0) return;
+  if (n == 2 && fds[1].revents) handle_signals();
+  if (fds[0].revents && !read_input()) hang_up();
+}
+
 Keyboard::Woken Terminal::wait_key_or_writable(int fd, int timeout_ms) {
   if (!screen_) return Keyboard::wait_key_or_writable(fd, timeout_ms);
   bool ready = false;

@@ -13,6 +13,7 @@
 
 #include "platform/keys.h"
 #include "platform/local_file.h"
+#include "platform/platform.h"
 #include "ui/console.h"
 #include "ui/sai.h"
 #include "ui/ui_state.h"
@@ -59,6 +60,7 @@ void close_keyboard_files() {
 unsigned char getch2() {
   unsigned char c;
   if (modo_getch == kPlayback) {
+    platform::watch_now();
     // A stream that was never opened counts as one already at its end.
     if (g_streams.keyboard == nullptr || std::feof(g_streams.keyboard)) sai();
     // The read that meets the end gives EOF taken as a byte: 255.
@@ -78,6 +80,7 @@ unsigned char getch2() {
 short bioskey2(int cmd) {
   short k;
   if (modo_getch == kPlayback) {
+    platform::watch_now();
     if (g_streams.keyboard2 == nullptr || g_streams.words_ended ||
         std::feof(g_streams.keyboard2))
       sai();

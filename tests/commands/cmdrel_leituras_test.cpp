@@ -14,8 +14,10 @@
 
 #include "cmdrel_fixture.h"
 #include "commands/cmdrel.h"
+#include "commands/cmdrel_internal.h"
 #include "platform/local_file.h"
 #include "support/not_a_file.h"
+#include "support/viewer_check.h"
 
 namespace {
 
@@ -48,7 +50,7 @@ TEST_F(Leituras, LeituraXSerialFileIsThePrintersTextUpToEtx) {
   EXPECT_EQ(read_file("leiturax.txt"), texto);
   EXPECT_TRUE(env.shows("Recebidos:" + std::to_string(texto.size()) + " bytes"));
   ASSERT_EQ(env.launcher.calls.size(), 1u);
-  EXPECT_EQ(env.launcher.calls[0], (std::vector<std::string>{"visor", "leiturax.txt"}));
+  EXPECT_TRUE(testing_support::viewed_copy(env.launcher, 0, "visor", "leiturax.txt", texto));
   EXPECT_EQ(comm::pending(), 0u);
 }
 
@@ -133,7 +135,7 @@ TEST_F(Leituras, AbortDuringLeituraXKeepsWhatCame) {
   EXPECT_EQ(read_file("leiturax.txt"), "LEITURA X\r\nparcial");
   EXPECT_TRUE(env.shows("Recebidos:18 bytes"));
   ASSERT_EQ(env.launcher.calls.size(), 1u);
-  EXPECT_EQ(env.launcher.calls[0].back(), "leiturax.txt");
+  EXPECT_TRUE(testing_support::viewed_copy(env.launcher, 0, "visor", "leiturax.txt", "LEITURA X\r\nparcial"));
 }
 
 // An abort while the status bytes are awaited leaves the link giving 0 at
@@ -166,7 +168,7 @@ TEST_F(Leituras, FiscalMemoryFileEndsWithEofByteAndCounterIsHex) {
   EXPECT_TRUE(env.shows("Recebendo Leitura da Memoria Fiscal"));
   EXPECT_TRUE(env.shows(contador)) << contador;
   ASSERT_EQ(env.launcher.calls.size(), 1u);
-  EXPECT_EQ(env.launcher.calls[0], (std::vector<std::string>{"visor", "leitmemf.txt"}));
+  EXPECT_TRUE(testing_support::viewed_copy(env.launcher, 0, "visor", "leitmemf.txt", texto + "\x1A"));
 }
 
 // A fiscal memory reading runs past 0xFFFF bytes; the counter goes on
@@ -194,6 +196,32 @@ TEST_F(Leituras, AbortDuringFiscalMemoryKeepsWhatCame) {
   cmd::LeitMem('R');
   EXPECT_EQ(read_file("leitmemf.txt"), "MF parcial\x1A");
   EXPECT_EQ(env.launcher.calls.size(), 1u);
+}
+
+// A line that sends on past any printer's reading: the reception stops
+// at the bound, the file keeps what came (exactly that many bytes) and the
+// caller learns why.  A text that ends at the bound is a whole reading.
+TEST_F(Leituras, AReadingPastTheBoundStopsAndKeepsWhatCame) {
+  struct Case {
+    size_t sent;
+    bool etx;
+    long kept;
+    bool excedida;
+  };
+  for (const Case& c : {Case{1500, false, 1000, true}, Case{1000, true, 1000, false},
+                        Case{999, true, 999, false}, Case{1001, true, 1000, true}}) {
+    SCOPED_TRACE(c.sent);
+    std::string texto(c.sent, 'x');
+    if (c.etx) texto += static_cast<char>(ETX);
+    fake->arrive_now(bytes_of(texto));
+    comm::Answ = ACK;  // the reading's command was acknowledged
+    const cmd::rel::Recepcao r = cmd::rel::RecebeLeitura("leiturax.txt", [](long) {}, 0, 1000);
+    EXPECT_TRUE(r.arquivo_ok) << r.erro;
+    EXPECT_EQ(r.excedida, c.excedida);
+    EXPECT_EQ(r.gravados, c.kept);
+    EXPECT_EQ(std::filesystem::file_size("leiturax.txt"), static_cast<uintmax_t>(c.kept));
+    comm::trash_data_rx();
+  }
 }
 
 struct SemArquivo {

@@ -190,6 +190,8 @@ class TmuxSession {
     while (!s.empty() && s.back() == '\n') s.pop_back();
     return s;
   }
+  // Closes the window, as a user closes a terminal: its pty goes away.
+  void kill_window() { tmux("kill-window -t ecf"); }
   // tmux key names (Down, Enter, Escape) or literal text.
   void send_keys(const std::vector<std::string>& keys) {
     std::string args = "send-keys -t ecf";
