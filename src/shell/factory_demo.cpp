@@ -11,6 +11,7 @@
 #include "platform/cp850.h"
 #include "shell/factory.h"
 #include "shell/geralog.h"
+#include "tape/fita.h"
 #include "ui/keyboard.h"
 #include "ui/newmenu.h"
 
@@ -42,7 +43,7 @@ void MenuDemo() {
                           {"[ 7 ] - Impressão de Cheque"_cp, cmd::Cheques},
                           {"[ 8 ] - Numero de serie", {}},
                           {"[ 9 ] - Restaurante", cmd::Rest},
-                          {"[ A ] - FitA Detalhe", FuncaoAusente},
+                          {"[ A ] - FitA Detalhe", tape::Fita},
                           {nullptr, Testes},     // B: the scripted coupon
                           {nullptr, LeBdItens},  // C: the item list of banco.txt
                       },

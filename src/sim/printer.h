@@ -128,6 +128,15 @@ class Printer {
   // The CMC-7 line of the cheque that a reading finds; empty: no cheque is
   // inserted and the reading times out.
   void set_cmc7(std::string line) { cmc7_ = std::move(line); }
+  // States a run may start in (printer_tape.cpp): a reduction Z already
+  // made today, the printer in technical intervention, movement today.
+  struct StartState {
+    bool z_today = false;
+    bool intervention = false;
+    bool movement_today = false;
+  };
+  void set_start_state(const StartState& s);
+  bool in_intervention() const { return intervention_; }
   const Model& model() const { return model_; }
   // True once after each change to what the state file keeps.
   bool take_dirty();
@@ -326,6 +335,7 @@ class Printer {
   bool dirty_ = false;
   int64_t started_s_ = 0;
   std::string cmc7_;
+  bool intervention_ = false;
 
   Doc doc_ = Doc::none;
   Coupon cp_;                 // the open coupon, or the last one ended

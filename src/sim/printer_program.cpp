@@ -89,8 +89,9 @@ Outcome Printer::program(uint8_t cmd, std::string_view a) {
       d_.rounding = a[0] == '1';
       break;
     case 40:  // name of a non-fiscal totalizer
-      if (a.size() != 21) return refuse(rc_param_count);
-      if (!parse_digits(a.substr(0, 2), n) || n < 1 || n > kNfTotals - 2) return refuse(rc_param_type);
+      // The code ("01" or "#1") and a name of up to 19.
+      if (a.size() < 3 || a.size() > 21) return refuse(rc_param_count);
+      if (!totalizer_code(a.substr(0, 2), n) || n < 1 || n > kNfTotals - 2) return refuse(rc_param_type);
       if (!d_.movement.empty()) return refuse(rc_movement_today);
       d_.nf[n - 1].name = std::string(trim(a.substr(2)));
       break;
