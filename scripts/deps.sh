@@ -1,9 +1,20 @@
 #!/usr/bin/env bash
 # Installs the Debian packages the build needs, when they are missing.
-# Usage: scripts/deps.sh PACKAGE...
-# As root it runs apt-get; otherwise it prints the exact command and fails,
-# so that nothing is assumed to be on the machine.
+# Usage: scripts/deps.sh [PACKAGE...]
+# Without arguments: everything that building, testing and packaging need
+# on a fresh Debian machine.  As root it runs apt-get; otherwise it prints
+# the exact command and fails, so that nothing is assumed to be on the
+# machine.
 set -euo pipefail
+
+if [ $# -eq 0 ]; then
+  # compilers and build; the tests (gtest, tmux as the real terminal); the
+  # fuzzer (clang's runtime); the .deb (dpkg-shlibdeps finds its Depends).
+  set -- g++ cmake make libncurses-dev \
+    libgtest-dev libgmock-dev tmux \
+    clang libclang-rt-14-dev \
+    dpkg-dev
+fi
 
 missing=()
 for pkg in "$@"; do

@@ -2,13 +2,16 @@
 # Builds the console and runs the whole test suite: once with warnings as
 # errors, once more under AddressSanitizer and UndefinedBehaviorSanitizer,
 # once more built with clang++, a Release build with warnings as errors,
-# then a short fixed run of the frame-decoder fuzzer.
+# installed into a temporary prefix and packaged (.deb, .tar.gz), then a
+# short fixed run of the frame-decoder fuzzer.
 set -euo pipefail
 here=$(cd "$(dirname "$0")/.." && pwd)
 jobs=$(nproc)
 
 "$here/scripts/deps.sh" g++ cmake make libgtest-dev libgmock-dev libncurses-dev \
   tmux clang libclang-rt-14-dev
+# the .deb: dpkg-shlibdeps
+"$here/scripts/deps.sh" dpkg-dev
 
 run_suite() {
   local dir=$1
@@ -36,6 +39,36 @@ echo "== build $here/build-release (Release)"
 cmake -S "$here" -B "$here/build-release" -DCMAKE_BUILD_TYPE=Release -DECF_WERROR=ON -DECF_BENCH=ON >/dev/null
 cmake --build "$here/build-release" -j"$jobs" >/dev/null
 # --- end release
+
+# --- install and packages: what a user installs, run from where it went;
+# the .deb and the .tar.gz, and the programs out of each of them.
+echo "== install and packages"
+stage=$(mktemp -d)
+cmake --install "$here/build-release" --prefix "$stage/prefix" >/dev/null
+"$stage/prefix/bin/ecf-console" --version
+"$stage/prefix/bin/ecf-sim" --version
+for page in ecf-console.1 ecf-sim.1; do
+  test -s "$stage/prefix/share/man/man1/$page"
+  if command -v man >/dev/null; then
+    # groff's own warnings about the page's markup fail the run.
+    warnings=$(man --warnings -l "$stage/prefix/share/man/man1/$page" 2>&1 >/dev/null)
+    if [ -n "$warnings" ]; then echo "$page: $warnings" >&2; exit 1; fi
+  fi
+done
+(cd "$here/build-release" && rm -f ./*.deb ./*.tar.gz && cpack >/dev/null)
+deb=$(ls "$here"/build-release/*.deb)
+tgz=$(ls "$here"/build-release/*.tar.gz)
+dpkg-deb --info "$deb" | grep -E '^ (Package|Version|Depends):'
+dpkg-deb -x "$deb" "$stage/deb"
+"$stage/deb/usr/bin/ecf-console" --version
+"$stage/deb/usr/bin/ecf-sim" --version
+test -s "$stage/deb/usr/share/man/man1/ecf-sim.1"
+mkdir "$stage/tgz" && tar -xzf "$tgz" -C "$stage/tgz"
+"$stage"/tgz/*/bin/ecf-console --version
+"$stage"/tgz/*/bin/ecf-sim --version
+echo "packages: $(basename "$deb") $(basename "$tgz")"
+rm -rf "$stage"
+# --- end install and packages
 
 if command -v clang++ >/dev/null; then
   echo "== fuzz frame decoder (fixed time)"

@@ -98,4 +98,18 @@ std::string to_utf8(std::string_view in) {
   return out;
 }
 
+std::string to_utf8_text(std::string_view in) {
+  std::string out;
+  out.reserve(in.size() * 2);
+  for (size_t i = 0; i < in.size(); ++i) {
+    const auto b = static_cast<unsigned char>(in[i]);
+    if (b == '\n' || (b == '\r' && i + 1 < in.size() && in[i + 1] == '\n')) {
+      if (b == '\n') out += '\n';
+      continue;
+    }
+    append_utf8(out, kTable.u[b]);
+  }
+  return out;
+}
+
 }  // namespace cp850

@@ -33,6 +33,10 @@ std::string glyph_utf8(uint8_t b);
 // printable glyph.
 std::string from_utf8(std::string_view utf8);
 std::string to_utf8(std::string_view cp850);
+// A text file for a viewer or an editor: every byte its glyph as to_utf8
+// gives it, except the line ends (LF, and CR LF, which becomes LF), so
+// that the lines stay lines and no control byte reaches the terminal.
+std::string to_utf8_text(std::string_view cp850);
 
 namespace detail {
 

@@ -4,7 +4,9 @@
 #pragma once
 
 #include <deque>
+#include <fstream>
 #include <functional>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -73,6 +75,16 @@ class RecordingLauncher : public Launcher {
  public:
   int run(const std::vector<std::string>& argv, std::string& error) override {
     calls.push_back(argv);
+    // What the program would have found in the file it was given, read
+    // while it "runs": a viewer's copy is gone once run() has returned.
+    std::string text;
+    if (!argv.empty()) {
+      std::ifstream f(argv.back(), std::ios::binary);
+      std::ostringstream s;
+      s << f.rdbuf();
+      text = s.str();
+    }
+    shown.push_back(std::move(text));
     if (fail) {
       error = "not found";
       return -1;
@@ -80,6 +92,7 @@ class RecordingLauncher : public Launcher {
     return 0;
   }
   std::vector<std::vector<std::string>> calls;
+  std::vector<std::string> shown;  // the last argument's file, one per call
   bool fail = false;
 };
 

@@ -1,9 +1,12 @@
 #include "ui/viewer.h"
 
+#include <cstdio>
 #include <cstdlib>
 
 #include "platform/cp850.h"
+#include "platform/local_file.h"
 #include "platform/platform.h"
+#include "platform/temp_file.h"
 #include "ui/console.h"
 #include "ui/keyboard.h"
 #include "ui/newmenu.h"
@@ -56,16 +59,46 @@ std::vector<std::vector<std::string>> viewer_candidates(const char* visual, cons
   return out;
 }
 
+namespace {
+
+// The UTF-8 copy of `arquivo` for the viewer; empty when none could be made.
+std::string rendering_of(const std::string& arquivo) {
+  std::string path, erro;
+  platform::LocalFile lf = platform::open_local_file(arquivo, platform::FileAccess::Read);
+  if (!lf.f) return {};
+  std::string bytes;
+  char buf[65536];
+  size_t n;
+  while ((n = std::fread(buf, 1, sizeof buf, lf.f)) > 0) bytes.append(buf, n);
+  const bool read_ok = !std::ferror(lf.f);
+  std::fclose(lf.f);
+  if (!read_ok) return {};
+  if (!platform::write_temp_file(arquivo, cp850::to_utf8_text(bytes), path, erro)) return {};
+  return path;
+}
+
+}  // namespace
+
 bool MostraArquivo(const std::string& arquivo) {
   platform::Launcher* launcher = platform::current().launcher;
   if (launcher) {
+    // The file stays as the printer sent it; the viewer gets a copy in
+    // UTF-8 with glyphs for the control bytes.  Where no copy can be made
+    // the file itself is shown: raw, but nothing is lost.
+    const std::string copia = rendering_of(arquivo);
+    bool ran = false;
     for (const auto& argv :
-         viewer_candidates(std::getenv("VISUAL"), std::getenv("EDITOR"), arquivo)) {
+         viewer_candidates(std::getenv("VISUAL"), std::getenv("EDITOR"), copia.empty() ? arquivo : copia)) {
       std::string erro;
       // The launcher hands the terminal to the viewer and takes it back.
       flush();
-      if (launcher->run(argv, erro) >= 0) return true;
+      if (launcher->run(argv, erro) >= 0) {
+        ran = true;
+        break;
+      }
     }
+    if (!copia.empty()) platform::remove_temp_file(copia);
+    if (ran) return true;
   }
   savescr();
   const std::string msg = "Nenhum visualizador\r\n      pôde mostrar\r\n      "_cp + arquivo;

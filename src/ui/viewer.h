@@ -23,6 +23,9 @@ std::vector<std::vector<std::string>> viewer_candidates(const char* visual, cons
                                                         const std::string& arquivo);
 
 // Opens `arquivo` in the first viewer that starts and waits for it to end.
+// The viewer is given a UTF-8 copy of the file in a private temporary
+// folder (removed afterwards), the CP850 bytes as their glyphs and the
+// line ends kept; the file itself is left byte for byte as it was.
 // When none starts, a message box says so (and takes the operator's key),
 // and the program goes on.  Returns whether a viewer ran.
 bool MostraArquivo(const std::string& arquivo);

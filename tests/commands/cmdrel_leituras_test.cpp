@@ -17,6 +17,7 @@
 #include "commands/cmdrel_internal.h"
 #include "platform/local_file.h"
 #include "support/not_a_file.h"
+#include "support/viewer_check.h"
 
 namespace {
 
@@ -49,7 +50,7 @@ TEST_F(Leituras, LeituraXSerialFileIsThePrintersTextUpToEtx) {
   EXPECT_EQ(read_file("leiturax.txt"), texto);
   EXPECT_TRUE(env.shows("Recebidos:" + std::to_string(texto.size()) + " bytes"));
   ASSERT_EQ(env.launcher.calls.size(), 1u);
-  EXPECT_EQ(env.launcher.calls[0], (std::vector<std::string>{"visor", "leiturax.txt"}));
+  EXPECT_TRUE(testing_support::viewed_copy(env.launcher, 0, "visor", "leiturax.txt", texto));
   EXPECT_EQ(comm::pending(), 0u);
 }
 
@@ -134,7 +135,7 @@ TEST_F(Leituras, AbortDuringLeituraXKeepsWhatCame) {
   EXPECT_EQ(read_file("leiturax.txt"), "LEITURA X\r\nparcial");
   EXPECT_TRUE(env.shows("Recebidos:18 bytes"));
   ASSERT_EQ(env.launcher.calls.size(), 1u);
-  EXPECT_EQ(env.launcher.calls[0].back(), "leiturax.txt");
+  EXPECT_TRUE(testing_support::viewed_copy(env.launcher, 0, "visor", "leiturax.txt", "LEITURA X\r\nparcial"));
 }
 
 // An abort while the status bytes are awaited leaves the link giving 0 at
@@ -167,7 +168,7 @@ TEST_F(Leituras, FiscalMemoryFileEndsWithEofByteAndCounterIsHex) {
   EXPECT_TRUE(env.shows("Recebendo Leitura da Memoria Fiscal"));
   EXPECT_TRUE(env.shows(contador)) << contador;
   ASSERT_EQ(env.launcher.calls.size(), 1u);
-  EXPECT_EQ(env.launcher.calls[0], (std::vector<std::string>{"visor", "leitmemf.txt"}));
+  EXPECT_TRUE(testing_support::viewed_copy(env.launcher, 0, "visor", "leitmemf.txt", texto + "\x1A"));
 }
 
 // A fiscal memory reading runs past 0xFFFF bytes; the counter goes on

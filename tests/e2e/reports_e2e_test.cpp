@@ -27,6 +27,7 @@
 #include "support/env_var.h"
 #include "support/pty_peer.h"
 #include "ui/console.h"
+#include "support/viewer_check.h"
 
 namespace {
 
@@ -165,8 +166,8 @@ TEST_F(RelatoriosE2e, ReadingsReductionAndFiscalMemoryFile) {
   EXPECT_EQ(mf.find('\x03'), std::string::npos);
 
   ASSERT_EQ(env.launcher.calls.size(), 2u);
-  EXPECT_EQ(env.launcher.calls[0], (std::vector<std::string>{"visor", "leiturax.txt"}));
-  EXPECT_EQ(env.launcher.calls[1], (std::vector<std::string>{"visor", "leitmemf.txt"}));
+  EXPECT_TRUE(testing_support::viewed_copy(env.launcher, 0, "visor", "leiturax.txt", x));
+  EXPECT_TRUE(testing_support::viewed_copy(env.launcher, 1, "visor", "leitmemf.txt", mf));
 
   // On paper: the reading X and one reduction.
   const std::string papel = arquivo(pasta_ / "paper.txt");

@@ -83,6 +83,24 @@ TEST(Cp850Text, FromUtf8DropsWhatTheCodePageLacks) {
   for (const auto& r : rows) EXPECT_EQ(cp850::from_utf8(r.utf8), r.cp850) << r.utf8;
 }
 
+// The copy a viewer is given: glyphs for every byte but the line ends.
+TEST(Cp850Text, TextForAViewerKeepsOnlyTheLineEnds) {
+  const struct {
+    std::string cp850;
+    const char* utf8;
+  } rows[] = {
+      {"L\xD6QUIDA\r\n", "LÍQUIDA\n"},
+      {"a\nb\r\nc", "a\nb\nc"},
+      {"a\rb", "a♪b"},                       // a CR alone is no line end
+      {"\r\r\n", "♪\n"},
+      {"x\r", "x♪"},
+      {"\x1B[2J\x07\t\x0C", "←[2J•○♀"},     // an escape sequence stays harmless text
+      {std::string("\0\x1A\x7F", 3), " →⌂"},
+      {"\xC4\xB3\xB1", "─│▒"},
+  };
+  for (const auto& r : rows) EXPECT_EQ(cp850::to_utf8_text(r.cp850), r.utf8) << r.utf8;
+}
+
 TEST(Cp850Text, LiteralsHoldCodePageBytes) {
   EXPECT_STREQ("Impressão"_cp, "Impress\xC6o");
   EXPECT_STREQ("Acréscimo"_cp, "Acr\x82scimo");

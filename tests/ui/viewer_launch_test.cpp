@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <optional>
 #include <set>
 #include <string>
@@ -12,6 +13,8 @@
 
 #include "support/env_var.h"
 #include "support/headless_fixture.h"
+#include "support/temp_dir.h"
+#include "support/viewer_check.h"
 
 namespace {
 
@@ -115,6 +118,29 @@ TEST_F(ViewerRun, FallsBackInOrderUntilOneStarts) {
                                   {"sensible-pager", "leiturax.txt"},
                                   {"less", "leiturax.txt"},
                                   {"more", "leiturax.txt"}}));
+}
+
+// A saved reading as the printer sent it (CP850, CR LF, a control byte):
+// the viewer reads UTF-8 glyphs from a private copy, the file itself is
+// not touched, and the copy is gone afterwards, even when no viewer ran.
+TEST_F(ViewerRun, ViewerGetsAUtf8CopyAndTheFileStaysAsSaved) {
+  testing_support::TempDir dir;
+  const std::string saved = "VENDA L\xD6QUIDA\r\n\x1B\x0E" "CUPOM\r\n";  // "LÍQUIDA"
+  testing_support::TempDir::write_file("leiturax.txt", saved);
+  EnvVar v("VISUAL", "visor");
+  EXPECT_TRUE(ui::MostraArquivo("leiturax.txt"));
+  EXPECT_TRUE(testing_support::viewed_copy(env.launcher, 0, "visor", "leiturax.txt", saved));
+  EXPECT_EQ(env.launcher.shown.at(0), "VENDA LÍQUIDA\n←♫CUPOM\n");
+  EXPECT_EQ(testing_support::TempDir::read_file("leiturax.txt"), saved) << "byte for byte";
+
+  EnvVar e("EDITOR", nullptr);
+  SomeProgramsLauncher machine({});
+  use(machine);
+  env.keys.push(keys::kEnter);
+  EXPECT_FALSE(ui::MostraArquivo("leiturax.txt"));
+  ASSERT_FALSE(machine.calls.empty());
+  EXPECT_FALSE(std::filesystem::exists(machine.calls[0].back())) << "the copy was removed";
+  EXPECT_EQ(testing_support::TempDir::read_file("leiturax.txt"), saved);
 }
 
 TEST_F(ViewerRun, NoViewerSaysSoAndWaitsForTheOperator) {

@@ -1,0 +1,21 @@
+// A private temporary copy of a file for another program to show: a new
+// folder of its own (mode 0700) under $TMPDIR, else /tmp, holding one file
+// (mode 0600) under the name it is given, so that the viewer's title names
+// the file the operator saved.  Nobody else can read it or put anything in
+// its place.
+#pragma once
+
+#include <string>
+
+namespace platform {
+
+// Writes `contents` to the new file named `name` (its folder part, if any,
+// dropped).  On success `path` is the file's path; on failure `error` says
+// why and nothing is left behind.
+bool write_temp_file(const std::string& name, const std::string& contents, std::string& path,
+                     std::string& error);
+
+// Removes a file made by write_temp_file and its folder.
+void remove_temp_file(const std::string& path);
+
+}  // namespace platform
