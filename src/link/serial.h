@@ -53,6 +53,11 @@ uint16_t getdado(unsigned tout);
 void trash_data_rx();
 void poebufout(uint8_t dado);
 void send();
+// The next frame's reply is exactly n bytes (its first byte, data, status
+// and return code): lets the receive path hand over its tail as soon as it
+// lands.  Only for the frame sent next; without it a reply's length is
+// unknown and the reader reads a line at its own pace in bunches.
+void expect_reply(unsigned n);
 void tout_rx();
 void tout_tx();
 void sai2();
