@@ -3,9 +3,11 @@
 //
 //   bench_mfd_reading [rounds]
 //
-// Each round starts ecf-console --simulate=mfd,baud=9600 on a pty of its
-// own, goes to the information menu, starts the reading and times it from
-// the Enter that starts it to the first page on the terminal.  The line
+// Each round starts ecf-console --simulate=mfd,baud=9600 --trace on a pty
+// of its own, goes to the information menu, starts the reading and times it
+// from the Enter that starts it to the first page on the terminal (the
+// menu's own pauses and its discard of 100 ms of silence included), and,
+// from the trace, from the first frame to the last byte received.  The line
 // time is 10 bits a byte at 9600 baud for every byte of the reading: the 43
 // frames the console sends and every byte the printer answers.  The
 // simulator paces only what it sends, so the figure is also given against
@@ -25,6 +27,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -134,8 +137,40 @@ void put(const char* s) {
   if (::write(g_master, s, std::strlen(s)) < 0) std::perror("write");
 }
 
-// One reading; seconds from the Enter to the first page, or < 0.
-double round_once(const std::string& dir) {
+// Milliseconds of the day of a trace line ("HH:MM:SS.mmm DIR ...").
+long line_ms(const std::string& l) {
+  int h = 0, m = 0, sec = 0, ms = 0;
+  if (std::sscanf(l.c_str(), "%d:%d:%d.%d", &h, &m, &sec, &ms) != 4) return -1;
+  return ((h * 60L + m) * 60 + sec) * 1000 + ms;
+}
+
+// Seconds from the first frame sent to the last byte received, in the
+// trace past `from` bytes; < 0 when there is none.
+double exchange_s(const std::string& path, std::streamoff from) {
+  std::ifstream f(path);
+  f.seekg(from);
+  long first = -1, last = -1;
+  for (std::string l; std::getline(f, l);) {
+    const long t = line_ms(l);
+    if (t < 0 || l.size() < 16) continue;
+    if (first < 0 && l.compare(13, 2, "TX") == 0) first = t;
+    if (l.compare(13, 2, "RX") == 0) last = t;
+  }
+  return first < 0 || last < first ? -1 : (last - first) / 1000.0;
+}
+
+std::streamoff size_of(const std::string& path) {
+  std::ifstream f(path, std::ios::ate);
+  return f ? static_cast<std::streamoff>(f.tellg()) : 0;
+}
+
+struct Round {
+  double key_to_page = -1;
+  double exchange = -1;
+};
+
+// One reading in a console of its own.
+Round round_once(const std::string& dir) {
   struct winsize ws = {};
   ws.ws_col = 80;
   ws.ws_row = 25;
@@ -148,11 +183,14 @@ double round_once(const std::string& dir) {
     if (chdir(dir.c_str()) != 0) _exit(126);
     setenv("TERM", "xterm-256color", 1);
     setenv("ESCDELAY", "25", 1);
-    execl(ECF_CONSOLE_BIN, ECF_CONSOLE_BIN, "--simulate=mfd,baud=9600", static_cast<char*>(nullptr));
+    execl(ECF_CONSOLE_BIN, ECF_CONSOLE_BIN, "--simulate=mfd,baud=9600", "--trace", "trace.txt",
+          static_cast<char*>(nullptr));
     _exit(127);
   }
   std::string out;
-  double secs = -1;
+  Round r;
+  const std::string trace = dir + "/trace.txt";
+  std::remove(trace.c_str());
   if (wait_for(out, "Impressoras Fiscais")) {
     put("4");
     if (wait_for(out, "Demonstracao")) {
@@ -161,9 +199,14 @@ double round_once(const std::string& dir) {
         out.clear();
         put("\x1bOA");  // the bar to the last entry, which has no key
         usleep(200000);
+        const std::streamoff mark = size_of(trace);
         const auto t0 = Clock::now();
         put("\r");
-        if (wait_for(out, "tela 1", 120000)) secs = std::chrono::duration<double>(Clock::now() - t0).count();
+        if (wait_for(out, "tela 1", 120000)) {
+          r.key_to_page = std::chrono::duration<double>(Clock::now() - t0).count();
+          usleep(200000);  // the trace is written as the bytes are taken
+          r.exchange = exchange_s(trace, mark);
+        }
       }
     }
   }
@@ -171,7 +214,7 @@ double round_once(const std::string& dir) {
   int st = 0;
   waitpid(g_child, &st, 0);
   close(g_master);
-  return secs;
+  return r;
 }
 
 }  // namespace
@@ -186,30 +229,36 @@ int main(int argc, char** argv) {
   const Linha l = line_bytes();
   const double both = (l.sent + l.received) * 10.0 / 9600.0;
   const double printer = l.received * 10.0 / 9600.0;
-  std::vector<double> t, bare;
+  std::vector<double> t, ex, bare;
   for (int i = 0; i < rounds; ++i) {
-    const double s = round_once(tmpl);
+    const Round c = round_once(tmpl);
     const double b = bare_round();
-    if (s < 0 || b < 0) {
+    if (c.key_to_page < 0 || c.exchange < 0 || b < 0) {
       std::fprintf(stderr, "round %d: a reading did not end\n", i + 1);
       continue;
     }
-    t.push_back(s);
+    t.push_back(c.key_to_page);
+    ex.push_back(c.exchange);
     bare.push_back(b);
-    std::printf("round %d: console %.3f s, bare client %.3f s\n", i + 1, s, b);
+    std::printf("round %d: console key to page %.3f s, first frame to last byte %.3f s; bare client %.3f s\n",
+                i + 1, c.key_to_page, c.exchange, b);
   }
   std::string rm = std::string("rm -rf ") + tmpl;
   if (std::system(rm.c_str()) != 0) std::fprintf(stderr, "could not remove %s\n", tmpl);
   if (t.empty()) return 1;
   std::sort(t.begin(), t.end());
   std::sort(bare.begin(), bare.end());
+  std::sort(ex.begin(), ex.end());
   const double med = t[t.size() / 2];
+  const double med_ex = ex[ex.size() / 2];
   const double med_bare = bare[bare.size() / 2];
   std::printf("MFD reading: %ld bytes sent, %ld received (43 commands)\n", l.sent, l.received);
   std::printf("line time at 9600 baud: %.3f s both directions, %.3f s the printer's alone\n", both, printer);
-  std::printf("console, median of %zu: %.3f s = %.3f x the line time (%.3f x the printer's direction)\n",
-              t.size(), med, med / both, med / printer);
-  std::printf("bare client, median: %.3f s = %.3f x the line time; console / bare client = %.3f\n", med_bare,
-              med_bare / both, med / med_bare);
+  std::printf("console, first frame to last byte, median of %zu: %.3f s = %.3f x the line time (%.3f x the "
+              "printer's direction)\n",
+              ex.size(), med_ex, med_ex / both, med_ex / printer);
+  std::printf("console, key to first page, median: %.3f s = %.3f x the line time\n", med, med / both);
+  std::printf("bare client, median: %.3f s = %.3f x the line time; console's exchange / bare client = %.3f\n",
+              med_bare, med_bare / both, med_ex / med_bare);
   return 0;
 }

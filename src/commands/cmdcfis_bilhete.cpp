@@ -3,6 +3,7 @@
 #include <string>
 
 #include "commands/campos.h"
+#include "commands/cmdcfis_payloads.h"
 #include "commands/cmdcfis.h"
 #include "link/frame.h"
 #include "platform/cp850.h"
@@ -28,18 +29,24 @@ void Bilhete() {
   Branco(20, 13, 1);
   Branco(20, 14, 2);
 
-  std::string Protocolo{kESC, '%'};
   // The stub, the amount paid and the emphasis: 0 or 1 each.
+  std::string flags;
   for (int linha = 1; linha <= 3; ++linha)
-    if (!CampoLimitado(1, 1, 20, linha, Protocolo)) return;
+    if (!CampoLimitado(1, 1, 20, linha, flags)) return;
   // From, to, line, prefix, agent and agency.
+  std::string textos[6];
   for (int linha = 4; linha <= 9; ++linha)
-    if (!CampoTexto(20, linha, 40, Protocolo)) return;
+    if (!CampoTexto(20, linha, 40, textos[linha - 4])) return;
   // Boarding day, month, year, hour, minute and second, into the template.
+  std::string embarque;
   for (int coluna : {20, 23, 26, 29, 32, 35})
-    if (!CampoLimitado(99, 2, coluna, 10, Protocolo)) return;
-  if (!CampoValor(2, 0, 20, 11, Protocolo)) return;  // seat
-  if (!CampoValor(3, 0, 20, 12, Protocolo)) return;  // platform
+    if (!CampoLimitado(99, 2, coluna, 10, embarque)) return;
+  std::string poltrona, plataforma;
+  if (!CampoValor(2, 0, 20, 11, poltrona)) return;
+  if (!CampoValor(3, 0, 20, 12, plataforma)) return;
+  std::string Protocolo = PayloadBilhete({flags[0], flags[1], flags[2], textos[0], textos[1],
+                                          textos[2], textos[3], textos[4], textos[5], embarque,
+                                          poltrona, plataforma});
   if (!CampoValor(1, 0, 20, 13, Protocolo)) return;  // ticket type
   const std::string uf = CampoAberto(20, 14, 2);
 

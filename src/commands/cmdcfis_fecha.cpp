@@ -2,6 +2,7 @@
 #include <string>
 
 #include "commands/campos.h"
+#include "commands/cmdcfis_payloads.h"
 #include "commands/cmdcfis.h"
 #include "link/frame.h"
 #include "platform/cp850.h"
@@ -40,9 +41,9 @@ void FechacomForma2() {
 }
 
 void EncerraFech() {
-  std::string Protocolo{kESC, '"'};
-  if (!JanelaMensagem(494, Protocolo)) return;
-  Protocolo += "\x0A\xFF";
+  std::string mensagem;
+  if (!JanelaMensagem(494, mensagem)) return;
+  std::string Protocolo = PayloadEncerraFechamento(mensagem);
   comm::Transmite(Protocolo.data(), 0, 0);
   comm::Status(1000);
 }

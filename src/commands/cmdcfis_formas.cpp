@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "commands/campos.h"
+#include "commands/cmdcfis_payloads.h"
 #include "commands/cmdcfis.h"
 #include "link/frame.h"
 #include "link/serial.h"
@@ -24,15 +25,16 @@ void TextoAdicional(std::string& Protocolo) { JanelaMensagem(80, Protocolo); }
 }  // namespace
 
 void Forma() {
-  std::string Protocolo{kESC, 'H'};
   ui::CreateWindow(20, 6, 60, 15);
   Rotulo(3, 3, "Forma:");
   Branco(10, 3, 2);
   Rotulo(3, 5, "Valor:");
   Branco(10, 5, 15);
-  if (!CampoTexto(10, 3, 2, Protocolo)) return;
-  if (!CampoValor(14, 2, 10, 5, Protocolo)) return;
-  TextoAdicional(Protocolo);
+  std::string forma, valor, texto;
+  if (!CampoTexto(10, 3, 2, forma)) return;
+  if (!CampoValor(14, 2, 10, 5, valor)) return;
+  TextoAdicional(texto);
+  std::string Protocolo = PayloadForma(forma, valor, texto);
   comm::Transmite(Protocolo.data(), 0, 0);
   comm::Status(1000);
 }
@@ -55,19 +57,16 @@ void FormaParcelada() {
 }
 
 void PrgFormas() {
-  std::string Protocolo{kESC, 'G'};
   ui::CreateWindow(25, 6, 55, 16);
   Rotulo(3, 5, "Forma:");
   Branco(9, 5, 16);
   std::string nome;
   if (!CampoTexto(9, 5, 16, nome)) return;
-  Protocolo += nome;
 
   // Escape here is no answer: the form goes out without the flag.
   const signed char tef =
       ui::MenuItens(9, 5, 69, 10, ui::WHITE, ui::CYAN, "Permite TEF?", 2, kNaoSim, nullptr, 0);
-  if (tef == 0) Protocolo += '0';
-  if (tef == 1) Protocolo += '1';
+  std::string Protocolo = PayloadPrgForma(nome, tef == 0 ? '0' : tef == 1 ? '1' : 0);
   comm::Transmite(Protocolo.data(), 0, 0);
 
   ui::CreateWindow(15, 6, 65, 10);

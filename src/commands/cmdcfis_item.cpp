@@ -3,6 +3,7 @@
 #include <string>
 
 #include "commands/campos.h"
+#include "commands/cmdcfis_payloads.h"
 #include "commands/cmdcfis.h"
 #include "link/frame.h"
 #include "ui/console.h"
@@ -23,7 +24,7 @@ struct FormatoItem {
 };
 
 void VendeItem(const FormatoItem& f) {
-  std::string Protocolo{kESC, f.comando};
+  std::string codigo, descricao, aliquota, qtde, unitario, desconto;
 
   ui::CreateWindow(18, 6, 62, 21);
   Rotulo(3, 3, "Codigo:");
@@ -38,11 +39,11 @@ void VendeItem(const FormatoItem& f) {
   Branco(15, 9, f.qtde_branco);
   Branco(19, 11, 9);
 
-  if (!CampoTexto(11, 3, 13, Protocolo)) return;
-  if (!CampoTexto(14, 5, 29, Protocolo)) return;
-  if (!CampoCodigo(13, 7, 2, Protocolo)) return;
-  if (!CampoValor(f.qtde_digitos, f.qtde_decimais, 15, 9, Protocolo)) return;
-  if (!CampoValor(8, f.unitario_decimais, 19, 11, Protocolo)) return;
+  if (!CampoTexto(11, 3, 13, codigo)) return;
+  if (!CampoTexto(14, 5, 29, descricao)) return;
+  if (!CampoCodigo(13, 7, 2, aliquota)) return;
+  if (!CampoValor(f.qtde_digitos, f.qtde_decimais, 15, 9, qtde)) return;
+  if (!CampoValor(8, f.unitario_decimais, 19, 11, unitario)) return;
 
   ui::gotoxy(38, 12);
   const char tipo = TeclaEscolha("PV");
@@ -52,11 +53,13 @@ void VendeItem(const FormatoItem& f) {
   RotuloAzul(3, 13, "Desconto:");
   if (tipo == 'P') {
     Branco(24, 13, 5);
-    if (!CampoValor(4, 2, 24, 13, Protocolo)) return;
+    if (!CampoValor(4, 2, 24, 13, desconto)) return;
   } else {
     Branco(24, 13, 9);
-    if (!CampoValor(8, 2, 24, 13, Protocolo)) return;
+    if (!CampoValor(8, 2, 24, 13, desconto)) return;
   }
+  std::string Protocolo =
+      PayloadVendaItem(f.comando, codigo, descricao, aliquota, qtde, unitario, desconto);
 
   ui::collor_default();
   // S at the status display sells the same item again, whatever the reply
@@ -75,11 +78,12 @@ void Item() { VendeItem({0x09, 4, 0, 4, 2}); }
 void Item2() { VendeItem({'8', 7, 3, 8, 3}); }
 
 void CancitNum() {
-  std::string Protocolo{kESC, 0x1F};
   ui::CreateWindow(25, 6, 55, 16);
   Rotulo(11, 4, "Item: ");
   Branco(17, 4, 4);
-  if (!CampoValor(4, 0, 17, 4, Protocolo)) return;
+  std::string item;
+  if (!CampoValor(4, 0, 17, 4, item)) return;
+  std::string Protocolo = PayloadCancelaItem(item);
   comm::Transmite(Protocolo.data(), 0, 0);
   comm::Status(1000);
 }

@@ -1,6 +1,7 @@
 #include "commands/cmdini.h"
 
 #include "commands/campos.h"
+#include "commands/cmdini_payloads.h"
 #include "link/frame.h"
 #include "link/menu_table.h"
 #include "link/serial.h"
@@ -69,20 +70,20 @@ void Aliquota() {
   ui::CreateWindow(25, 6, 55, 16);
   Rotulo(9, 5, "Aliquota:");
   Branco(19, 5, 5);
-  std::string Protocolo{kESC, 0x07};
-  if (!CampoValor(4, 2, 19, 5, Protocolo)) return;
+  std::string valor;
+  if (!CampoValor(4, 2, 19, 5, valor)) return;
   RotuloAzul(19, 7, "ISS?");
   // One key; any but S, Escape included, is a rate of the sales tax.
   unsigned char c = getch2();
   if (c == 0) (void)getch2();  // an extended key's scan code is no letter
-  Protocolo += (c == 'S' || c == 's') ? '1' : '0';
+  std::string Protocolo = PayloadAliquota(valor, c == 'S' || c == 's');
   comm::Transmite(Protocolo.data(), 0, 0);
   comm::Status(10);
 }
 
 void HorarioVerao() {
-  char Protocolo[3] = {kESC, 0x12, 0};
-  comm::Transmite(Protocolo, 0, 0);
+  std::string Protocolo = PayloadHorarioVerao();
+  comm::Transmite(Protocolo.data(), 0, 0);
   comm::Status(1000);
 }
 

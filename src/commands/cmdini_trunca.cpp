@@ -1,6 +1,7 @@
 // The two programming commands that take their reply themselves: the
 // rounding mode (read back first) and the reset of a printer in error.
 #include "commands/campos.h"
+#include "commands/cmdini_payloads.h"
 #include "commands/cmdini.h"
 #include "link/control_bytes.h"
 #include "link/frame.h"
@@ -55,8 +56,8 @@ void Trunca() {
       MostraModo(arredonda);
     }
   }
-  char Protocolo[4] = {kESC, '\'', arredonda ? '1' : '0', 0};
-  comm::Transmite(Protocolo, 0, 0);
+  std::string Protocolo = PayloadTrunca(arredonda);
+  comm::Transmite(Protocolo.data(), 0, 0);
   comm::Status(1000);
 }
 

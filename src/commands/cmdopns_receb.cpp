@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "commands/campos.h"
+#include "commands/cmdopns_payloads.h"
 #include "commands/cmdopns.h"
 #include "link/frame.h"
 #include "link/serial.h"
@@ -42,17 +43,17 @@ void Envia(std::string& Protocolo) {
 }  // namespace
 
 void Receb(const char* str) {
-  std::string Protocolo{kESC, 0x19};
   ui::CreateWindow(10, 6, 70, 16);
   CabecalhoTipo(str);
   RotuloAzul(18, 6, "Valor:");
   RotuloAzul(18, 8, "Forma de Pagamento:");
-  Protocolo.append(str, 2);
   BrancoValor(25, 6);
   Branco(37, 8, 16);
-  if (!CampoValor(14, 2, 25, 6, Protocolo)) return;
+  std::string valor, forma;
+  if (!CampoValor(14, 2, 25, 6, valor)) return;
   // The form is the last field: left empty, it is left out.
-  if (!NomeDaForma(37, 8, Protocolo)) return;
+  if (!NomeDaForma(37, 8, forma)) return;
+  std::string Protocolo = PayloadReceb(std::string_view(str, 2), valor, forma);
   Envia(Protocolo);
 }
 

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "commands/cmdrel_internal.h"
+#include "commands/cmdrel_payloads.h"
 #include "link/frame.h"
 #include "link/menu_table.h"
 #include "link/serial.h"
@@ -29,8 +30,8 @@ const char* const kAviso =
     "  Pressione [S] para prosseguir ou\r\n  qualquer outra tecla para retornar\r\n";
 
 void LeituraX() {
-  char Protocolo[3] = {ESC, 6, 0};
-  comm::Transmite(Protocolo, 0, 0);
+  std::string Protocolo = PayloadLeituraX();
+  comm::Transmite(Protocolo.data(), 0, 0);
   comm::Status(1000);
 }
 
@@ -68,7 +69,7 @@ int PerguntaSimNao(const char* titulo) {
 }
 
 void Reducao() {
-  std::string Protocolo = {ESC, 5};
+  std::string data_hora;
 
   if (PerguntaSimNao("Altera Data?") != 0) {
     CreateWindow(20, 2, 60, 20);
@@ -83,7 +84,7 @@ void Reducao() {
     cputs("  :  :  ");
     static constexpr int pos[6][2] = {{7, 3}, {10, 3}, {13, 3}, {10, 4}, {13, 4}, {16, 4}};
     for (const auto& p : pos)
-      if (!CampoData(p[0], p[1], 2, Protocolo)) return;
+      if (!CampoData(p[0], p[1], 2, data_hora)) return;
   }
 
   CreateWindow(20, 2, 60, 20);
@@ -96,6 +97,7 @@ void Reducao() {
   while (kbhit()) getch();
   if (std::toupper(getch2()) != 'S') return;
 
+  std::string Protocolo = PayloadReducao(data_hora);
   comm::Transmite(Protocolo.data(), 0, 0);
   comm::Status(1000);
 }

@@ -4,6 +4,7 @@
 
 #include "commands/cmdrel.h"
 #include "commands/cmdrel_internal.h"
+#include "commands/cmdrel_payloads.h"
 #include "link/frame.h"
 #include "link/serial.h"
 #include "ui/console.h"
@@ -66,7 +67,7 @@ bool FaixaPorData(std::string& Protocolo) {
 }  // namespace
 
 void LeitMem(char tipo) {
-  std::string Protocolo = {ESC, 8};
+  std::string faixa;
   CreateWindow(14, 6, 66, 16);
   gotoxy(4, 6);
   cputs("Emissao por Data ou Contador de Reducoes? (D/C)");
@@ -79,12 +80,12 @@ void LeitMem(char tipo) {
 
   gotoxy(4, 6);
   cputs(std::string(47, ' '));
-  if (!(k == 'C' ? FaixaPorContador(Protocolo) : FaixaPorData(Protocolo))) return;
+  if (!(k == 'C' ? FaixaPorContador(faixa) : FaixaPorData(faixa))) return;
 
   collor_default();
   char t = tipo;
   if (PerguntaSimNao("Simplificada?") != 0) t = static_cast<char>(std::tolower(t));
-  Protocolo += t;
+  std::string Protocolo = PayloadLeitMem(faixa, t);
 
   comm::Transmite(Protocolo.data(), 0, 0);
   comm::Status(1000);

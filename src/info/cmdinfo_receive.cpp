@@ -16,6 +16,8 @@ using comm::ACK;
 
 Reading receive_n_bytes(int n, char cmd1, char cmd2, unsigned char* ptr) {
   char Protocolo[4] = {static_cast<char>(ESC), cmd1, cmd2, 0};
+  // ACK, the data, ST1 and ST2, and the return code under the new protocol.
+  comm::expect_reply(static_cast<unsigned>(1 + (n < 0 ? 0 : n) + 2 + (comm::protocolFull ? 2 : 0)));
   if (cmd1 != 0) {
     comm::Transmite(Protocolo, 1, 3);
   } else {

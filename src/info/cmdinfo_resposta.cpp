@@ -17,6 +17,8 @@ bool le_resposta(std::initializer_list<uint8_t> payload, uint8_t* buf, int n) {
   size_t len = 0;
   for (uint8_t b : payload)
     if (len < sizeof Protocolo) Protocolo[len++] = b;
+  // ACK, the data, ST1 and ST2, and the return code under the new protocol.
+  comm::expect_reply(static_cast<unsigned>(1 + n + 2 + (comm::protocolFull ? 2 : 0)));
   comm::Transmite(Protocolo, 1, static_cast<int16_t>(len));
   // After a refusal the printer sends nothing more; after an abort the
   // reads give nothing of this reply.

@@ -89,6 +89,11 @@ size_t Link::deliver(const uint8_t* data, size_t n) {
     else
       s.rts = true;
   }
+  // The reader alone counts down; a new frame's send may set a new count
+  // meanwhile, which the exchange then keeps.
+  int32_t o = s.owed.v.load();
+  while (o > 0 && !s.owed.v.compare_exchange_weak(o, std::max<int32_t>(0, o - static_cast<int32_t>(take)))) {
+  }
   if (s.tracing) s.rx_trace.push_back({std::chrono::system_clock::now(), {data, data + take}});
   data_cv.notify_all();
   return take;

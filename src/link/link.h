@@ -109,6 +109,10 @@ struct LinkState {
   Shared<uint16_t> ptr_ret{0};  // next read position, advanced by getd only
   Shared<bool> rts{false};             // logical state of RTS (a pty has no line); mu to change
   Shared<bool> reader_waiting{false};  // the reader is blocked on a full ring; mu to change
+  // Bytes the reply to the last frame still owes beyond those delivered,
+  // -1 when its length is unknown.  Set by send (main thread) from
+  // next_owed, counted down by deliver (reader).
+  Shared<int32_t> owed{-1};
   bool tracing = false;         // keep received chunks for the trace
   std::vector<RxChunk> rx_trace;
 
@@ -122,6 +126,9 @@ struct LinkState {
   uint16_t old_ptr_tx = 0;
   int16_t ii = 0;  // byte being sent; the abort moves it to the end
   uint16_t c = 0;  // last attempt: bit 15 set when the device took nothing
+  // The reply length the next frame announces (expect_reply), taken by
+  // its send; -1: unknown.
+  int32_t next_owed = -1;
   uint8_t flgabort = 0;
   // After an abort every read gives 0 at once, until the next discard
   // step or send, so that bytes of an old reply are never taken as new.
@@ -149,6 +156,7 @@ class Link final : public platform::SerialSink {
   void wake_reader() override;
   size_t deliver(const uint8_t* data, size_t n) override;
   void gone() override;
+  long still_owed() const override { return s.owed; }
 
   // Unread bytes; mu held.
   unsigned pending_locked() const { return pending_between(s.ptr_ins, s.ptr_ret); }

@@ -21,9 +21,13 @@ void run_menu(const MenuTable& menu) {
     texts.push_back(e.text);
   }
   for (;;) {
+    const int n = static_cast<int>(texts.size());
     const signed char r =
-        ui::MenuItens(menu.ci, menu.li, menu.cf, menu.lf, menu.cor_texto, menu.cor_fundo,
-                      menu.title, static_cast<int>(texts.size()), texts.data(), nullptr, 0);
+        menu.keys_from_labels
+            ? ui::MenuItensPorRotulo(menu.ci, menu.li, menu.cf, menu.lf, menu.cor_texto,
+                                     menu.cor_fundo, menu.title, n, texts.data())
+            : ui::MenuItens(menu.ci, menu.li, menu.cf, menu.lf, menu.cor_texto, menu.cor_fundo,
+                            menu.title, n, texts.data(), nullptr, 0);
     if (menu.discard_after_key) trash_data_rx();
     if (r == kResultEsc) return;
     if (r == kResultF1) {

@@ -42,6 +42,9 @@ struct MenuTable {
   bool discard_after_key = true;
   // false: F1 does nothing (the submenus that offer no dump).
   bool f1_dump = true;
+  // true: a key chooses the entry whose text shows it ("[ D ]" runs that
+  // entry wherever it stands), for menus whose letters skip some.
+  bool keys_from_labels = false;
   int cor_texto = ui::WHITE;
   int cor_fundo = ui::CYAN;
 };

@@ -58,6 +58,8 @@ bool wait_for_device(Link& L, unsigned ms) {
 
 }  // namespace
 
+void expect_reply(unsigned n) { link().s.next_owed = static_cast<int32_t>(std::min(n, 1u << 30)); }
+
 void poebufout(uint8_t dado) {
   LinkState& s = link().s;
   s.bufout[s.ptr_tx++] = dado;
@@ -68,6 +70,10 @@ void send() {
   Link& L = link();
   LinkState& s = L.s;
   s.reads_aborted = false;
+  // The reply's length, when the caller announced it for this frame, is
+  // known before its first byte can come.
+  s.owed = s.next_owed;
+  s.next_owed = -1;
   s.flgabort = 0;
   uint64_t waited = 0;  // the window's time: one count for the whole batch
   trace::tx(s.bufout, s.ptr_tx);

@@ -8,6 +8,8 @@
 #include <cerrno>
 #include <cstring>
 
+#include "platform/signals.h"
+
 namespace platform {
 
 namespace {
@@ -94,8 +96,16 @@ int PosixLauncher::run(const std::vector<std::string>& argv, std::string& error)
     } while (n < 0 && errno == EINTR);
     int wstatus = 0;
     pid_t w;
+    bool asked_to_end = false;
     do {
       w = waitpid(pid, &wstatus, 0);
+      // The console is asked to end while the viewer has the terminal: the
+      // viewer is asked too, and then waited for, so that the terminal is
+      // taken back (and restored) only once it is free.
+      if (w < 0 && errno == EINTR && termination_signal() != 0 && !asked_to_end) {
+        asked_to_end = true;
+        kill(pid, SIGTERM);
+      }
     } while (w < 0 && errno == EINTR);
     if (n == static_cast<ssize_t>(sizeof exec_errno)) {
       error = "cannot start " + argv[0] + ": " + std::strerror(exec_errno);

@@ -47,6 +47,12 @@ class SerialSink {
   virtual size_t deliver(const uint8_t* data, size_t n) = 0;
   // The device disappeared and has already been closed.
   virtual void gone() = 0;
+  // Reader thread: how many bytes the reply now awaited still owes beyond
+  // those delivered, when the caller said how long it is; -1 when nobody
+  // knows (a reading of unknown length, a command's free-form answer).
+  // Lets the reader wait for a fixed-length reply's tail no longer than
+  // the line takes to bring it.
+  virtual long still_owed() const { return -1; }
 };
 
 enum class SerialFault {

@@ -101,6 +101,17 @@ class PosixSerial final : public SerialDevice {
   // Reads shorter than kSmallRead come from a line at its own pace.
   static constexpr size_t kSmallRead = 64;
   static constexpr int kSlowStreamMs = 10;
+  // A reply of known length needs no look-again pause once it is all in,
+  // and no longer one than its last bytes take at 9600 baud (10 bits a
+  // byte): the tail of a short reply, and the next reply's first byte, are
+  // then not held in the kernel for the rest of the 10 ms.
+  int look_again_ms() const {
+    const long owed = sink_->still_owed();
+    if (owed < 0) return kSlowStreamMs;
+    if (owed == 0) return 0;
+    const long ms = (owed * 10 * 1000 + 9599) / 9600;
+    return static_cast<int>(std::min<long>(ms, kSlowStreamMs));
+  }
 
   // fd_mu_ guards fd_ between the main thread (writes, modem lines, close)
   // and the reader thread, which closes the device when it vanishes.  The
@@ -303,7 +314,10 @@ void PosixSerial::reader_loop() {
         // reading instead of once per byte, as a UART's receive FIFO would
         // let them.  The first byte of a reply has already gone; the rest
         // wait in the kernel (4 KiB, seconds of the line) a few ms at most.
-        if (static_cast<size_t>(n) < kSmallRead && pause(kSlowStreamMs)) return;
+        if (static_cast<size_t>(n) < kSmallRead) {
+          const int ms = look_again_ms();
+          if (ms > 0 && pause(ms)) return;
+        }
         continue;
       }
       if (n < 0 && (errno == EAGAIN || errno == EINTR)) continue;

@@ -16,8 +16,22 @@ const char kDefaultResetSequence[] = "\033[0m\033[?25h\033[?1049l\r\n";
 
 namespace {
 
-constexpr int kNoticeSignals[] = {SIGINT, SIGTERM, SIGHUP, SIGWINCH};
-constexpr int kFatalSignals[] = {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT, SIGQUIT};
+// Signals whose default action ends the process, in three kinds:
+// - asking the program to end (a user, a parent, a limit or a timer): the
+//   handler records it and the main thread leaves through the exit
+//   handlers, with status 128 + signal;
+// - faults and dumps asked for: the handler restores the terminal and the
+//   ports itself and lets the signal strike as it would have;
+// - SIGXFSZ (a file past the size limit): handled as nothing at all, so
+//   that the write fails with EFBIG and the file's failure is reported like
+//   any other disk error, with the program still working.
+// The real-time signals end the process by default too; they join the
+// first kind when installed (SIGRTMIN is not a constant).
+constexpr int kNoticeSignals[] = {SIGINT,  SIGTERM,   SIGHUP,  SIGWINCH, SIGPIPE, SIGALRM,
+                                  SIGUSR1, SIGUSR2,   SIGPROF, SIGVTALRM, SIGIO,  SIGPWR,
+                                  SIGSTKFLT};
+constexpr int kFatalSignals[] = {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT, SIGQUIT, SIGTRAP, SIGSYS, SIGXCPU};
+constexpr int kQuietSignals[] = {SIGXFSZ};
 
 // Written by the main thread, read by the handlers: plain ints and a fixed
 // buffer, published in an order that never shows a handler half a value.
@@ -31,12 +45,19 @@ volatile sig_atomic_t g_reset_len = 0;
 char g_reset[256];
 
 bool g_installed = false;
-constexpr int kNotices = sizeof kNoticeSignals / sizeof kNoticeSignals[0];
+constexpr int kNoticeFixed = sizeof kNoticeSignals / sizeof kNoticeSignals[0];
 constexpr int kFatals = sizeof kFatalSignals / sizeof kFatalSignals[0];
-struct sigaction g_old_notice[kNotices];
+constexpr int kQuiets = sizeof kQuietSignals / sizeof kQuietSignals[0];
+// The notice signals and the real-time ones after them.
+constexpr int kMaxNotices = kNoticeFixed + 64;
+int g_notice[kMaxNotices];
+int g_notices = 0;
+struct sigaction g_old_notice[kMaxNotices];
 struct sigaction g_old_fatal[kFatals];
-bool g_set_notice[kNotices];
+struct sigaction g_old_quiet[kQuiets];
+bool g_set_notice[kMaxNotices];
 bool g_set_fatal[kFatals];
+bool g_set_quiet[kQuiets];
 
 // A stack overflow leaves no room to run the crash handler on the thread's
 // own stack.
@@ -57,6 +78,8 @@ void on_notice(int sig) {
   errno = saved_errno;
 }
 
+void on_quiet(int) {}
+
 void on_fatal(int sig) {
   crash_restore_run();
   const int fd = g_reset_fd;
@@ -75,7 +98,8 @@ void on_fatal(int sig) {
 // A signal ignored when the program started (nohup, a background job) stays
 // ignored.  Returns whether the handler was set.
 bool set_handler(int sig, void (*fn)(int), int flags, struct sigaction* old) {
-  if (sigaction(sig, nullptr, old) != 0 || old->sa_handler == SIG_IGN) return false;
+  if (sigaction(sig, nullptr, old) != 0 || (!(old->sa_flags & SA_SIGINFO) && old->sa_handler == SIG_IGN))
+    return false;
   struct sigaction sa {};
   sa.sa_handler = fn;
   sigemptyset(&sa.sa_mask);
@@ -103,21 +127,32 @@ bool install_signal_handlers(std::string& error) {
     sigaltstack(&ss, nullptr);
   }
 
-  for (int i = 0; i < kNotices; ++i)
-    g_set_notice[i] = set_handler(kNoticeSignals[i], on_notice, SA_RESTART, &g_old_notice[i]);
+  g_notices = 0;
+  for (int sig : kNoticeSignals) g_notice[g_notices++] = sig;
+  for (int sig = SIGRTMIN; sig <= SIGRTMAX && g_notices < kMaxNotices; ++sig) g_notice[g_notices++] = sig;
+  // No SA_RESTART for the requests to end: a call blocked in the kernel
+  // returns EINTR, and its loop looks at the request, so none outlives it.
+  // A resize restarts what it interrupts.
+  for (int i = 0; i < g_notices; ++i)
+    g_set_notice[i] = set_handler(g_notice[i], on_notice, g_notice[i] == SIGWINCH ? SA_RESTART : 0,
+                                  &g_old_notice[i]);
   for (int i = 0; i < kFatals; ++i)
     g_set_fatal[i] = set_handler(kFatalSignals[i], on_fatal, SA_RESETHAND | SA_NODEFER | SA_ONSTACK,
                                  &g_old_fatal[i]);
+  for (int i = 0; i < kQuiets; ++i)
+    g_set_quiet[i] = set_handler(kQuietSignals[i], on_quiet, SA_RESTART, &g_old_quiet[i]);
   g_installed = true;
   return true;
 }
 
 void remove_signal_handlers() {
   if (!g_installed) return;
-  for (int i = 0; i < kNotices; ++i)
-    if (g_set_notice[i]) sigaction(kNoticeSignals[i], &g_old_notice[i], nullptr);
+  for (int i = 0; i < g_notices; ++i)
+    if (g_set_notice[i]) sigaction(g_notice[i], &g_old_notice[i], nullptr);
   for (int i = 0; i < kFatals; ++i)
     if (g_set_fatal[i]) sigaction(kFatalSignals[i], &g_old_fatal[i], nullptr);
+  for (int i = 0; i < kQuiets; ++i)
+    if (g_set_quiet[i]) sigaction(kQuietSignals[i], &g_old_quiet[i], nullptr);
   // The handlers are gone before the pipe is, so none writes to a closed
   // (or reused) descriptor.
   const int w = g_pipe_write;

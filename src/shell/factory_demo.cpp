@@ -5,11 +5,13 @@
 #include "commands/cmdini.h"
 #include "commands/cmdopns.h"
 #include "commands/cmdrel.h"
+#include "commands/rest.h"
 #include "info/cmdinfo.h"
 #include "link/menu_table.h"
 #include "platform/cp850.h"
 #include "shell/factory.h"
 #include "shell/geralog.h"
+#include "tape/fita.h"
 #include "ui/keyboard.h"
 #include "ui/newmenu.h"
 
@@ -40,8 +42,8 @@ void MenuDemo() {
                           {"[ 6 ] - Comandos da Gaveta e Autenticacao", cmd::Menu7},
                           {"[ 7 ] - Impressão de Cheque"_cp, cmd::Cheques},
                           {"[ 8 ] - Numero de serie", {}},
-                          {"[ 9 ] - Restaurante", FuncaoAusente},
-                          {"[ A ] - FitA Detalhe", FuncaoAusente},
+                          {"[ 9 ] - Restaurante", cmd::Rest},
+                          {"[ A ] - FitA Detalhe", tape::Fita},
                           {nullptr, Testes},     // B: the scripted coupon
                           {nullptr, LeBdItens},  // C: the item list of banco.txt
                       },

@@ -128,6 +128,15 @@ class Printer {
   // The CMC-7 line of the cheque that a reading finds; empty: no cheque is
   // inserted and the reading times out.
   void set_cmc7(std::string line) { cmc7_ = std::move(line); }
+  // States a run may start in (printer_tape.cpp): a reduction Z already
+  // made today, the printer in technical intervention, movement today.
+  struct StartState {
+    bool z_today = false;
+    bool intervention = false;
+    bool movement_today = false;
+  };
+  void set_start_state(const StartState& s);
+  bool in_intervention() const { return intervention_; }
   const Model& model() const { return model_; }
   // True once after each change to what the state file keeps.
   bool take_dirty();
@@ -301,7 +310,16 @@ class Printer {
   Outcome add_rate(std::string_view a);
   Outcome program_form(std::string_view a);
   Outcome program_forms(std::string_view a);
+  // The restaurant's tables (printer_restaurant.cpp).
   Outcome restaurant(std::string_view a);
+  Outcome table_sale(char sub, std::string_view r);
+  Outcome table_check(std::string_view r);
+  Outcome close_conference(std::string_view r);
+  Outcome join_tables(std::string_view r);
+  Outcome table_coupon(std::string_view r);
+  Outcome move_item(std::string_view r);
+  Outcome fractional_closing(std::string_view r);
+  std::string table_lines(unsigned table, int64_t& total) const;
 
   // The cheque mechanism (printer_cheque.cpp).
   Outcome cheque_print(uint8_t cmd, std::string_view a);
@@ -317,6 +335,7 @@ class Printer {
   bool dirty_ = false;
   int64_t started_s_ = 0;
   std::string cmc7_;
+  bool intervention_ = false;
 
   Doc doc_ = Doc::none;
   Coupon cp_;                 // the open coupon, or the last one ended
@@ -329,7 +348,12 @@ class Printer {
   bool drawer_open_ = false;
   int64_t drawer_opened_s_ = 0;
   unsigned auth_count_ = 0;
-  std::map<unsigned, std::vector<std::string>> tables_;  // restaurant sale records
+  // Restaurant sale records, 61 bytes each as the printer returns them
+  // (the 60 of the sale and the cancel mark, ' ' or 'C'), by table.
+  std::map<unsigned, std::vector<std::string>> tables_;
+  bool ccm_open_ = false;  // a conference coupon is open
+  unsigned ccm_table_ = 0;
+  int64_t ccm_total_ = 0;
 
   // The non-fiscal vouchers.
   Coupon nf_;                     // the unlinked voucher open, or the last one ended

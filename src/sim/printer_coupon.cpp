@@ -51,7 +51,7 @@ Outcome Printer::open_coupon(std::string_view a, bool ticket) {
   std::string s = doc_header(ticket ? "BILHETE DE PASSAGEM" : "CUPOM FISCAL");
   if (ticket) {
     s += ticket_text(a);
-    cp_.consumer = std::string(trim(a.substr(261)));
+    cp_.consumer = a.size() > 261 ? std::string(trim(a.substr(261))) : std::string();
   } else if (!a.empty()) {
     // CPF or CNPJ, name and address in fixed places; any of them may be cut.
     std::string_view cpf = trim(a.substr(0, 29));

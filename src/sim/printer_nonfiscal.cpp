@@ -96,7 +96,7 @@ Outcome Printer::cash_movement(std::string_view a) {
     nf = kNfTotals - 1;
   } else {
     uint64_t n = 0;
-    if (!parse_digits(type, n) || n < 1 || n > kNfTotals - 2 || trim(d_.nf[n - 1].name).empty())
+    if (!totalizer_code(type, n) || n < 1 || n > kNfTotals - 2 || trim(d_.nf[n - 1].name).empty())
       return refuse(rc_nf_totalizer_not_programmed);
     nf = int(n - 1);
   }

@@ -1,4 +1,4 @@
-// Programming commands, restaurant reads, and the answer to a
+// Programming commands, and the answer to a
 // command the simulator does not know.
 #include "sim/printer.h"
 
@@ -89,8 +89,9 @@ Outcome Printer::program(uint8_t cmd, std::string_view a) {
       d_.rounding = a[0] == '1';
       break;
     case 40:  // name of a non-fiscal totalizer
-      if (a.size() != 21) return refuse(rc_param_count);
-      if (!parse_digits(a.substr(0, 2), n) || n < 1 || n > kNfTotals - 2) return refuse(rc_param_type);
+      // The code ("01" or "#1") and a name of up to 19.
+      if (a.size() < 3 || a.size() > 21) return refuse(rc_param_count);
+      if (!totalizer_code(a.substr(0, 2), n) || n < 1 || n > kNfTotals - 2) return refuse(rc_param_type);
       if (!d_.movement.empty()) return refuse(rc_movement_today);
       d_.nf[n - 1].name = std::string(trim(a.substr(2)));
       break;
@@ -134,63 +135,6 @@ Outcome Printer::program(uint8_t cmd, std::string_view a) {
   }
   touch();
   return {};
-}
-
-Outcome Printer::restaurant(std::string_view a) {
-  if (a.empty()) return refuse(rc_param_count);
-  std::string_view r = a.substr(1);
-  switch (a[0]) {
-    case '0': case '1': {  // sale record of a table, or its cancel
-      uint64_t table = 0;
-      if (r.size() != 60) return refuse(rc_param_count);
-      if (!parse_digits(r.substr(0, 4), table)) return refuse(rc_param_type);
-      std::vector<std::string>& recs = tables_[unsigned(table)];
-      if (a[0] == '0') {
-        recs.push_back(std::string(r) + " ");
-      } else {
-        bool found = false;
-        for (std::string& x : recs)
-          if (!found && x[60] == ' ' && x.compare(27, 14, r.substr(27, 14)) == 0) {
-            x[60] = 'C';
-            found = true;
-          }
-        if (!found) return refuse(rc_item_not_found);
-      }
-      return {};
-    }
-    case '8': {  // free memory, six packed digits
-      size_t used = 0;
-      for (const auto& [t, recs] : tables_) used += recs.size() * 61;
-      Outcome o;
-      put_bcd(o.data, used >= 65536 ? 0 : 65536 - used, 3);
-      return o;
-    }
-    case '<': case '=': {  // open tables, or the menu, as text
-      Outcome o;
-      o.text = true;
-      o.body = a[0] == '<' ? "MESAS EM ABERTO\r\n" : "CARD\xB5PIO\r\n";  // "CARDÁPIO"
-      for (const auto& [t, recs] : tables_) {
-        if (recs.empty()) continue;
-        if (a[0] == '<') o.body += "MESA " + zero_pad(t, 4) + "  " + std::to_string(recs.size()) + " itens\r\n";
-        for (const std::string& x : recs)
-          if (a[0] == '=') o.body += x.substr(27, 14) + " " + x.substr(41, 17) + "\r\n";
-      }
-      return o;
-    }
-    case '>': {  // the records of one table, 61 bytes each
-      uint64_t table = 0;
-      if (r.size() != 4) return refuse(rc_param_count, true);
-      if (!parse_digits(r, table)) return refuse(rc_param_type, true);
-      Outcome o;
-      o.text = true;
-      auto it = tables_.find(unsigned(table));
-      if (it != tables_.end())
-        for (const std::string& x : it->second) o.body += x;
-      return o;
-    }
-    default:
-      return refuse(rc_invalid_command);
-  }
 }
 
 }  // namespace sim

@@ -135,7 +135,7 @@ Outcome Printer::read_register(unsigned n) {
     case 17: b.push_back(uint8_t((d_.summer ? 0x04 : 0) | (d_.z_done == today() ? 0x08 : 0))); break;
     case 18: case 45: put_bcd(b, minutes_on, 2); break;
     case 19: case 46: put_bcd(b, d_.minutes_printing, 2); break;
-    case 20: b.push_back(0x55); break;  // normal operation
+    case 20: b.push_back(intervention_ ? 0xAA : 0x55); break;  // 0x55: normal operation
     case 21: b.push_back(0x00); break;  // EPROM connected
     case 22: put_bcd(b, cents(d_.last_paid), 7); break;
     case 23: put_datetime(b, now()); break;

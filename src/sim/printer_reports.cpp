@@ -214,9 +214,8 @@ Outcome Printer::fm_reading(std::string_view a) {
   } else {
     if (!valid_date(int(f[0]), int(f[1]))) return refuse(rc_bad_start_date, serial);
     if (!valid_date(int(f[3]), int(f[4]))) return refuse(rc_bad_end_date, serial);
-    // Two-digit years: the printers of this class date from 2000 on.
-    int from = int(2000 + f[2]) * 10000 + int(f[1]) * 100 + int(f[0]);
-    int to = int(2000 + f[5]) * 10000 + int(f[4]) * 100 + int(f[3]);
+    int from = full_year(unsigned(f[2])) * 10000 + int(f[1]) * 100 + int(f[0]);
+    int to = full_year(unsigned(f[5])) * 10000 + int(f[4]) * 100 + int(f[3]);
     if (to < from) return refuse(rc_bad_end_date, serial);
     for (const ZRecord& r : d_.fm)
       if (r.movement.key() >= from && r.movement.key() <= to) recs.push_back(&r);

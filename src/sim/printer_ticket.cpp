@@ -29,7 +29,9 @@ const char* const kStates[] = {"AC", "AL", "AP", "AM", "BA", "CE", "DF", "ES", "
 }  // namespace
 
 uint16_t Printer::check_ticket(std::string_view a) const {
-  if (a.size() < kFixed || a.size() > kEnd) return rc_param_count;
+  // The type may be left out with all that follows it (the opening of
+  // kFixed - 1 characters: no type, no destination state).
+  if (a.size() < kFixed - 1 || a.size() > kEnd) return rc_param_count;
   for (size_t i = 0; i < 3; ++i)
     if (a[i] != '0' && a[i] != '1') return rc_param_type;
   // dd mm yy hh mm ss
@@ -39,7 +41,7 @@ uint16_t Printer::check_ticket(std::string_view a) const {
   uint64_t v = 0;
   if (!parse_digits(a.substr(255, 2), v) || !parse_digits(a.substr(257, 3), v))
     return rc_param_type;
-  if (!parse_digits(a.substr(260, 1), v)) return rc_bad_transport_type;
+  if (a.size() > 260 && !parse_digits(a.substr(260, 1), v)) return rc_bad_transport_type;
   // The state may be left blank; given, it must be one of the country's.
   const std::string uf = upper(part(a, kUf, 2));
   if (!trim(uf).empty()) {
@@ -61,7 +63,7 @@ std::string Printer::ticket_text(std::string_view a) const {
        std::string(a.substr(247, 2)) + " " + std::string(a.substr(249, 2)) + ":" +
        std::string(a.substr(251, 2)) + ":" + std::string(a.substr(253, 2)) + "\n";
   s += "POLTRONA: " + std::string(a.substr(255, 2)) + "  PLATAFORMA: " + std::string(a.substr(257, 3)) +
-       "  TIPO: " + std::string(a.substr(260, 1)) + "\n";
+       "  TIPO: " + std::string(part(a, 260, 1)) + "\n";
   if (std::string_view uf = trim(part(a, kUf, 2)); !uf.empty())
     s += "UF DESTINO: " + std::string(uf) + "\n";
   if (a[1] == '1') s += "VALOR PAGO IMPRESSO\n";

@@ -37,6 +37,11 @@ std::string fixed(std::string_view s, size_t width, char pad = ' ');
 
 // A field of ASCII digits; false when it is empty or holds anything else.
 bool parse_digits(std::string_view s, uint64_t& out);
+// A non-fiscal totalizer's code: two digits, or "#" and one digit.
+bool totalizer_code(std::string_view s, uint64_t& out);
+// A two-digit year of a date range: 80 to 99 are 1980 to 1999, the rest
+// 2000 to 2079.
+int full_year(unsigned yy);
 std::string_view trim(std::string_view s);
 std::string upper(std::string_view s);
 

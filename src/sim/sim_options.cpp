@@ -134,6 +134,14 @@ bool parse_fault_spec(const std::string& spec, Options& o, std::string& err) {
   return true;
 }
 
+// The start states: "z-today", "intervention", "movement".
+static bool start_state(const std::string& k, Options& o) {
+  if (k == "z-today") return o.z_today = true;
+  if (k == "intervention") return o.intervention = true;
+  if (k == "movement") return o.movement_today = true;
+  return false;
+}
+
 bool parse_option_list(const std::string& list, Options& o, std::string& err) {
   for (const std::string& item : split(list, ',')) {
     if (item.empty()) continue;
@@ -150,6 +158,7 @@ bool parse_option_list(const std::string& list, Options& o, std::string& err) {
     } else if ((k == "paper" || k == "state" || k == "link" || k == "clock" || k == "cmc7") && v.empty()) {
       err = k + (k == "clock" ? " needs =YYYY-MM-DD HH:MM" : k == "cmc7" ? " needs =TEXT" : " needs =FILE");
       return false;
+    } else if (!has_value && start_state(k, o)) {
     } else if (k == "cmc7" && has_value && !v.empty()) {
       o.cmc7 = v;
     } else if (k == "seed" && has_value) {
@@ -202,6 +211,7 @@ bool parse_args(int argc, char** argv, Options& o, std::string& err) {
       (k == "--mfd" ? o.mfd : o.ticket) = true;
     } else if (k == "--state" || k == "--paper" || k == "--link") {
       if (!value(k == "--state" ? o.state_file : k == "--paper" ? o.paper_file : o.link_path)) return false;
+    } else if (k.rfind("--", 0) == 0 && !inline_value && start_state(k.substr(2), o)) {
     } else if (k == "--cmc7") {
       if (!value(o.cmc7)) return false;
     } else if (k == "--fault") {
@@ -222,6 +232,7 @@ const char* usage_text() {
   return "usage: ecf-sim [--mfd] [--ticket] [--state FILE] [--paper FILE] [--link PATH]\n"
          "               [--cmc7 TEXT] [--clock \"YYYY-MM-DD HH:MM\"]\n"
          "               [--fault SPEC]... [--seed N]\n"
+         "               [--z-today] [--intervention] [--movement]\n"
          "       ecf-sim --help | --version\n"
          "A simulated fiscal printer on a pseudo-terminal. Prints the terminal's path\n"
          "on one line and serves until SIGINT, SIGTERM or SIGHUP.\n"
@@ -240,6 +251,9 @@ const char* usage_text() {
          "                 delay=MS, baud=N (N/10 bytes per second), ignore-rts,\n"
          "                 vanish-after=N (close the terminal after N frames)\n"
          "  --seed N       seed of the fault generator (repeatable faulty runs)\n"
+         "  --z-today      start with a reduction Z already made today\n"
+         "  --intervention start in technical intervention\n"
+         "  --movement     start with documents already issued today\n"
          "  --help         this text\n"
          "  --version      the version\n";
 }

@@ -125,6 +125,7 @@ bool Simulator::Impl::setup(std::string& err) {
   printer = std::make_unique<Printer>(Printer::Model{opt.mfd, opt.ticket}, std::move(data),
                                       Printer::Clock{}, std::move(sink));
   printer->set_cmc7(opt.cmc7);
+  printer->set_start_state({opt.z_today, opt.intervention, opt.movement_today});
   if (opt.clock_s) {
     printer->set_clock(*opt.clock_s);
     save_state();

@@ -30,6 +30,10 @@ struct Options {
   // with a state file the setting is kept, as a clock set by a reduction is.
   std::optional<int64_t> clock_s;
   std::string cmc7;          // the CMC-7 line of the cheque a reading finds
+  // The state the printer starts in (over what the state file holds).
+  bool z_today = false;         // a reduction Z was already made today
+  bool intervention = false;    // in technical intervention
+  bool movement_today = false;  // documents already issued today
 
   // Faults, for the reliability tests.
   double nak = 0;            // per frame: answer NAK instead of the reply

@@ -47,11 +47,43 @@ void draw_bar(int ci, int li, int i, const char* item, int background) {
   cputs(shown(item));
 }
 
+// The item whose text begins with "[ c ]" (c a digit or letter, either
+// case), or -1.
+int item_by_label(uint16_t key, int num_itens, const char* const* mens) {
+  int c = key & 0xFF;
+  if (c >= 'a' && c <= 'z') c -= 'a' - 'A';
+  if (!((c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z'))) return -1;
+  for (int i = 0; i < num_itens; ++i) {
+    const char* t = shown(mens[i]);
+    if (std::strncmp(t, "[ ", 2) == 0 && t[2] == c && t[3] == ' ' && t[4] == ']') return i;
+  }
+  return -1;
+}
+
+signed char menu_loop(int ci, int li, int cf, int lf, int cor_texto, int cor_fundo,
+                      const char* name_win, int num_itens, const char* const* mens,
+                      const char* msg, int parmsg, bool by_label);
+
 }  // namespace
 
 signed char MenuItens(int ci, int li, int cf, int lf, int cor_texto, int cor_fundo,
                       const char* name_win, int num_itens, const char* const* mens,
                       const char* msg, int parmsg) {
+  return menu_loop(ci, li, cf, lf, cor_texto, cor_fundo, name_win, num_itens, mens, msg, parmsg,
+                   false);
+}
+
+signed char MenuItensPorRotulo(int ci, int li, int cf, int lf, int cor_texto, int cor_fundo,
+                               const char* name_win, int num_itens, const char* const* mens) {
+  return menu_loop(ci, li, cf, lf, cor_texto, cor_fundo, name_win, num_itens, mens, nullptr, 0,
+                   true);
+}
+
+namespace {
+
+signed char menu_loop(int ci, int li, int cf, int lf, int cor_texto, int cor_fundo,
+                      const char* name_win, int num_itens, const char* const* mens,
+                      const char* msg, int parmsg, bool by_label) {
   savescr();
   TelaFundo();
   JanelaMenu(ci, li, cf, lf, cor_texto, cor_fundo, name_win);
@@ -79,6 +111,16 @@ signed char MenuItens(int ci, int li, int cf, int lf, int cor_texto, int cor_fun
     run_menu_discard_hook();
     const auto key = static_cast<uint16_t>(bioskey2(0));
 
+    if (by_label && key != 0x011B) {
+      // The keypad's digits carry their own scan codes: the character is
+      // what the label shows.
+      const int i = (key & 0xFF) != 0 ? item_by_label(key, num_itens, mens) : -1;
+      if (i >= 0) {
+        rstscr();
+        return static_cast<signed char>(i);
+      }
+      if ((key & 0xFF) != 0 && key != kEnter) continue;  // a key no label shows
+    }
     for (const DirectKey& d : kDirectKeys) {
       if (d.word == key) {
         rstscr();
@@ -101,5 +143,7 @@ signed char MenuItens(int ci, int li, int cf, int lf, int cor_texto, int cor_fun
     }
   }
 }
+
+}  // namespace
 
 }  // namespace ui

@@ -42,22 +42,29 @@ TEST_F(Hub, ItemEightAndTheLettersDToFDoNothing) {
   EXPECT_EQ(frames, 0);
 }
 
-// Entries whose menu this version does not have say so in a box; the key
-// that closes it is not taken as the hub's next choice.
-TEST_F(Hub, EntriesNotInThisVersionSaySo) {
-  for (char k : std::string("9Aa")) {
+TEST_F(Hub, AOpensTheDetailTape) {
+  for (char k : std::string("Aa")) {
     SCOPED_TRACE(k);
-    env.keys.push(keys::key_word_of(static_cast<uint8_t>(k)));
-    EXPECT_THROW(shell::MenuDemo(), platform::KeysExhausted);  // the box waits for its key
-    EXPECT_TRUE(env.shows("Função não disponível"_cp));
-    EXPECT_TRUE(env.shows("nesta versão do programa"_cp));
-    // The 3 closes the box; taken as a choice it would open Menu4, which
-    // would take the ESC, and the hub would wait for another key.
     ui::LimpaTela();
-    env.keys.push({keys::key_word_of(static_cast<uint8_t>(k)), keys::key_word_of('3'), keys::kEsc});
+    // Its first question, left with Escape, then the hub with Escape.
+    env.keys.push({keys::key_word_of(static_cast<uint8_t>(k))});
+    EXPECT_THROW(shell::MenuDemo(), platform::KeysExhausted);
+    EXPECT_TRUE(env.shows("Fita Detalhe"));
+    EXPECT_TRUE(env.shows("[ 1 ] - Configurada"));
+    env.keys.push({keys::key_word_of(static_cast<uint8_t>(k)), keys::kEsc, keys::kEsc});
     EXPECT_NO_THROW(shell::MenuDemo());
-    EXPECT_FALSE(env.shows("Função não disponível"_cp)) << "the screen under the box is back";
   }
+  EXPECT_EQ(frames, 0);
+}
+
+TEST_F(Hub, NineOpensTheRestaurantMenu) {
+  env.keys.push({keys::key_word_of('9')});
+  EXPECT_THROW(shell::MenuDemo(), platform::KeysExhausted);
+  EXPECT_TRUE(env.shows("Comandos de Restaurante"));
+  EXPECT_TRUE(env.shows("[ K ] - Teste"));
+  ui::LimpaTela();
+  env.keys.push({keys::key_word_of('9'), keys::kEsc, keys::kEsc});
+  EXPECT_NO_THROW(shell::MenuDemo());
   EXPECT_EQ(frames, 0);
 }
 

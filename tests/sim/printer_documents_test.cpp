@@ -311,7 +311,8 @@ TEST_F(Ticket, FieldsThePrinterRefuses) {
     uint16_t rc;
   };
   const std::vector<Case> table = {
-      {"short fixed part", fixed_part().substr(0, 260), sim::rc_param_count},
+      // The type may be left out with all after it (260), no more.
+      {"short fixed part", fixed_part().substr(0, 259), sim::rc_param_count},
       {"flag not 0 or 1", "2" + fixed_part().substr(1), sim::rc_param_type},
       {"boarding on day 32", fixed_part("320324143000"), sim::rc_bad_datetime},
       {"boarding at 25 o'clock", fixed_part("150324253000"), sim::rc_bad_datetime},
@@ -326,6 +327,12 @@ TEST_F(Ticket, FieldsThePrinterRefuses) {
     sim::Printer p({false, true}, [] { return wall(2024, 3, 15); });
     expect_refused(parse(p.handle(cmd(37, c.payload, true)), 0, true), c.rc);
   }
+}
+
+TEST_F(Ticket, TheOpeningWithoutTypeOrStateIsTaken) {
+  sim::Printer p({false, true}, [] { return wall(2024, 3, 15); });
+  expect_ok(parse(p.handle(cmd(37, fixed_part().substr(0, 260), true)), 0, true));
+  EXPECT_TRUE(p.coupon_open());
 }
 
 TEST_F(Ticket, TicketSellsAndClosesAsACoupon) {

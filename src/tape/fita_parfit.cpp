@@ -1,0 +1,112 @@
+#include "tape/fita_parfit.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+
+#include "platform/local_file.h"
+#include "ui/console.h"
+#include "ui/keyboard.h"
+#include "ui/newmenu.h"
+
+namespace tape {
+
+namespace {
+
+parfit g_p{};
+
+void termina(char* membro, std::size_t largura) {
+  if (std::memchr(membro, 0, largura) == nullptr) membro[largura - 1] = 0;
+}
+
+}  // namespace
+
+parfit& p = g_p;
+
+void reset_parfit() { std::memset(&g_p, 0, sizeof g_p); }
+
+std::string_view texto(const char* membro, std::size_t largura) {
+  const void* fim = std::memchr(membro, 0, largura);
+  return {membro, fim ? static_cast<std::size_t>(static_cast<const char*>(fim) - membro) : largura};
+}
+
+void guarda(char* membro, std::size_t largura, std::string_view s) {
+  const std::size_t n = std::min(s.size(), largura - 1);
+  std::memcpy(membro, s.data(), n);
+  membro[n] = 0;
+}
+
+parfit parfit_de(const uint8_t* dados, std::size_t n) {
+  parfit r;
+  std::memset(&r, ' ', sizeof r);
+  std::memcpy(&r, dados, std::min(n, kParfit));
+  for (auto& a : r.al) termina(a, kLarguraAliquota);
+  for (auto& i : r.item) termina(i, kLarguraItem);
+  for (auto& t : r.tpns) termina(t, kLarguraTotalizador);
+  return r;
+}
+
+std::array<uint8_t, kParfit> bytes_de(const parfit& r) {
+  std::array<uint8_t, kParfit> b{};
+  std::memcpy(b.data(), &r, kParfit);
+  return b;
+}
+
+Leitura le_parfit(const std::string& nome, parfit& r) {
+  // Reading only: a file the operator may not write loads all the same.
+  platform::LocalFile lf = platform::open_local_file(nome, platform::FileAccess::Read);
+  if (!lf.f) return {false, lf.missing, lf.reason};
+  uint8_t dados[kParfit];
+  const std::size_t n = std::fread(dados, 1, kParfit, lf.f);
+  const bool falhou = std::ferror(lf.f) != 0;
+  const int erro = errno;
+  std::fclose(lf.f);
+  if (falhou) return {false, false, std::strerror(erro)};
+  r = parfit_de(dados, n);
+  return {true, false, {}};
+}
+
+Leitura grava_parfit(const std::string& nome, const parfit& r) {
+  const std::string temporario = nome + ".tmp";
+  platform::LocalFile lf = platform::open_local_file(temporario, platform::FileAccess::Replace);
+  if (!lf.f) return {false, false, lf.reason};
+  const auto b = bytes_de(r);
+  bool ok = std::fwrite(b.data(), 1, b.size(), lf.f) == b.size();
+  int erro = errno;
+  if (std::fflush(lf.f) != 0 && ok) {
+    ok = false;
+    erro = errno;
+  }
+  if (std::fclose(lf.f) != 0 && ok) {
+    ok = false;
+    erro = errno;
+  }
+  if (ok && std::rename(temporario.c_str(), nome.c_str()) != 0) {
+    ok = false;
+    erro = errno;
+  }
+  if (!ok) {
+    std::remove(temporario.c_str());
+    return {false, false, std::strerror(erro)};
+  }
+  return {true, false, {}};
+}
+
+bool initparfit() {
+  const Leitura l = le_parfit(kFitaIni, p);
+  if (l.ok) return true;
+  ui::CreateWindow(15, 5, 65, 10);
+  if (l.faltando) {
+    ui::cputs("ERRO: Faltando arquivo FITA.INI\r\n");
+  } else {
+    ui::cputs("ERRO: Nao foi possivel ler FITA.INI\r\n");
+    ui::cputs(l.motivo);
+    ui::cputs("\r\n");
+  }
+  ui::cputs("Pressione qualquer tecla para retornar");
+  (void)ui::getch2();
+  return false;
+}
+
+}  // namespace tape

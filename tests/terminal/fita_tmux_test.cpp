@@ -1,0 +1,120 @@
+// The detail-tape script in the real console on a real terminal, against
+// the built-in simulated coupon printer: from the demonstration menu's
+// entry A to "FIM.", with the simulator's paper holding every document of
+// the tape.
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "tmux_session.h"
+
+namespace {
+
+using terminal_test::TmuxSession;
+
+class FitaUnderTmux : public testing::Test {
+ protected:
+  void SetUp() override {
+    if (std::system("command -v tmux >/dev/null 2>&1") != 0) GTEST_SKIP() << "tmux is not installed";
+    char tmpl[] = "/tmp/ecf-fita-term-XXXXXX";
+    ASSERT_NE(mkdtemp(tmpl), nullptr);
+    dir_ = tmpl;
+    // Three rates (the second an ISS), three items, one totalizer name.
+    std::string f(367, '\0');
+    f.replace(0, 5, "18000");
+    f.replace(6, 5, "05001");
+    f.replace(12, 5, "12000");
+    f.replace(96, 5, "Arroz");
+    f.replace(126, 6, "Feijao");
+    f.replace(156, 8, "Macarrao");
+    f.replace(186, 12, "Conta de Luz");
+    std::ofstream(dir_ + "/FITA.INI", std::ios::binary) << f;
+    std::ofstream(dir_ + "/run.sh") << "ulimit -c 0\n"
+                                    << terminal_test::shell_quote(ECF_CONSOLE_BIN)
+                                    << " --simulate=paper=paper.txt\n"
+                                    << "echo \"EXIT:$?\"\n"
+                                    << "exec sleep 300\n";
+    session_ = std::make_unique<TmuxSession>(dir_, "xterm-256color", 80, 25, "sh ./run.sh");
+    ASSERT_TRUE(wait_for("Impressoras Fiscais Com MFD"));
+  }
+  void TearDown() override {
+    session_.reset();
+    if (!dir_.empty()) std::filesystem::remove_all(dir_);
+  }
+
+  ::testing::AssertionResult wait_for(const std::string& text, int timeout_ms = 10000) {
+    std::string last;
+    if (terminal_test::wait_poll(
+            [&] {
+              last = session_->capture_text();
+              return last.find(text) != std::string::npos;
+            },
+            timeout_ms))
+      return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << "waiting for \"" << text << "\"; the pane shows:\n" << last;
+  }
+
+  void step(const std::vector<std::string>& keys, const std::string& next) {
+    session_->send_keys(keys);
+    ASSERT_TRUE(wait_for(next));
+  }
+
+  std::string paper() const {
+    std::ifstream f(dir_ + "/paper.txt", std::ios::binary);
+    std::stringstream s;
+    s << f.rdbuf();
+    return s.str();
+  }
+
+  std::string dir_;
+  std::unique_ptr<TmuxSession> session_;
+};
+
+TEST_F(FitaUnderTmux, TheWholeScriptRunsToItsEndAndThePaperHoldsTheTape) {
+  step({"4"}, "Demonstracao");
+  step({"A"}, "Fita Detalhe");
+  step({"0"}, "Horario de Verao?");
+  step({"0"}, "Bilhete de Passagem?");
+  step({"0"}, "Pressione Qualquer tecla para continuar");
+  step({"Enter"}, "Informacoes do estado geral da impressora");
+  step({"Escape"}, "Mais...");
+  step({"Enter"}, "Caso as informacoes acima estejam corretas");
+  // The simulator's printer holds rates already.
+  step({"s"}, "aliquotas programadas");
+  step({"s"}, "Fita para Restaurantes?");
+  step({"0"}, "O proximo relatorio sera uma reducao Z.");
+  // Keys typed within the warning's first second are dropped, so that
+  // type-ahead never answers it.
+  ::usleep(1'500'000);
+  step({"s"}, "FIM.");
+  const std::string s = session_->capture_text();
+  EXPECT_EQ(s.find("Erro na Execucao do Comando"), std::string::npos) << s;
+  for (const char* linha : {"Emitindo Leitura X - OK", "Abertura do Cupom Fiscal 1 - OK",
+                            "Terminando o Cupom - OK", "Cancela ultimo cupom emitido - OK",
+                            "Recebimento em #1 -OK", "Reducao Z - OK"})
+    EXPECT_NE(s.find(linha), std::string::npos) << linha << "\n" << s;
+
+  // Every document of the tape, in order.
+  const std::string p = paper();
+  size_t at = 0;
+  for (const char* doc : {"LEITURA X", "CUPOM FISCAL", "Zelmarin Qualidade", "CUPOM FISCAL",
+                          "CUPOM FISCAL CANCELADO", "COMPROVANTE NÃO FISCAL", "COMPROVANTE NÃO FISCAL",
+                          "COMPROVANTE NÃO FISCAL", "PEDIDO DE USO", "REDUÇÃO Z", "LEITURA X",
+                          "LEITURA DA MEMÓRIA FISCAL"}) {
+    const size_t n = p.find(doc, at);
+    ASSERT_NE(n, std::string::npos) << doc << " after offset " << at << ":\n" << p;
+    at = n + 1;
+  }
+  session_->send_keys({"Enter"});
+  ASSERT_TRUE(wait_for("Demonstracao"));
+}
+
+}  // namespace
