@@ -6,7 +6,9 @@
 //
 // 1. The fiscal-memory reading into "leitmemf.txt", about 512 KiB, unpaced:
 //    from the key that closes the status display (the reading starts) to
-//    the file closed, beside cat started on the same kind of stream.
+//    the file complete, and from the reading's window on the terminal (which
+//    leaves out the 10 ms the keyboard layer waits after every key), beside
+//    cat started on the same kind of stream.
 // 2. The same reading paced at 9600 baud (paced-KiB of it; 0 skips it): the
 //    time from the key that sends the command to the file closed, against
 //    the line time (10 bits a byte, both directions); the console's CPU
@@ -292,12 +294,17 @@ void to_reports_menu(Console& c) {
 struct ReadingRun {
   double from_send = 0;    // the key that sends the command -> file closed
   double from_status = 0;  // the key that closes the status display -> file closed
+  // The reading's window on the terminal -> file closed: without the 10 ms
+  // pause the keyboard layer makes after every key.
+  double from_window = 0;
   double cpu = 0;          // the console's CPU from the sending key to the file closed
   double longest_silence = 0;  // on the terminal, while the reading came in
   size_t file = 0;
 };
 
-// Waits for the console's "leitmemf.txt" to be closed after writing, pumping
+// Waits for the console's "leitmemf.txt" to be complete (the reading is
+// written beside it and renamed over it at the end; a file written in
+// place shows as its close), pumping
 // its terminal meanwhile and noting the longest gap between outputs.
 ReadingRun console_reading(const std::string& dir, const std::string& port) {
   Console c(dir, port);
@@ -313,7 +320,7 @@ ReadingRun console_reading(const std::string& dir, const std::string& port) {
   c.expect("Simplificada");
 
   const int in = inotify_init1(IN_CLOEXEC | IN_NONBLOCK);
-  if (in < 0 || inotify_add_watch(in, dir.c_str(), IN_CLOSE_WRITE) < 0) die("inotify");
+  if (in < 0 || inotify_add_watch(in, dir.c_str(), IN_CLOSE_WRITE | IN_MOVED_TO) < 0) die("inotify");
   ReadingRun r;
   const double cpu0 = cpu_of(c.pid());
   const auto sent = Steady::now();
@@ -323,12 +330,13 @@ ReadingRun console_reading(const std::string& dir, const std::string& port) {
   c.type("\r");
   auto last = Steady::now();
   bool done = false;
-  Steady::time_point closed{};
+  Steady::time_point closed{}, window{};
   while (!done) {
     pollfd p[2] = {{c.master(), POLLIN, 0}, {in, POLLIN, 0}};
     if (poll(p, 2, 1000) < 0) continue;
     if (p[0].revents & POLLIN) {
       c.pump(0);
+      if (window == Steady::time_point{} && c.shown("Recebendo")) window = c.last_output();
       r.longest_silence = std::max(r.longest_silence, secs(last, c.last_output()));
       last = c.last_output();
     }
@@ -350,6 +358,7 @@ ReadingRun console_reading(const std::string& dir, const std::string& port) {
   r.cpu = cpu_of(c.pid()) - cpu0;
   r.from_send = secs(sent, closed);
   r.from_status = secs(status_key, closed);
+  r.from_window = window == Steady::time_point{} ? r.from_status : secs(window, closed);
   struct stat st {};
   stat((dir + "/leitmemf.txt").c_str(), &st);
   r.file = static_cast<size_t>(st.st_size);
@@ -432,21 +441,23 @@ void unpaced(int runs) {
   const std::string state = g_dir + "/state-unpaced";
   const size_t reply = make_state(state, 512 * 1024);
   std::printf("== the fiscal-memory reading into a file, unpaced: %zu bytes of reply\n", reply);
-  std::vector<double> console, cat, ratio;
+  std::vector<double> console, window, cat;
   for (int i = 0; i < runs; ++i) {
     Sim s = start_sim(state, false);
     const ReadingRun r = console_reading(fresh_dir("console"), s.pty);
     const CatRun k = cat_reading(s.pty, reply, false, g_dir + "/cat.out");
     stop(s.pid);
-    std::printf("  run %d: console %.4f s (file %zu bytes), cat %.4f s, ratio %.2f\n", i + 1, r.from_status,
-                r.file, k.seconds, r.from_status / k.seconds);
+    std::printf("  run %d: console %.4f s from the key, %.4f s from its window (file %zu bytes); cat %.4f s\n",
+                i + 1, r.from_status, r.from_window, r.file, k.seconds);
     std::fflush(stdout);
     console.push_back(r.from_status);
+    window.push_back(r.from_window);
     cat.push_back(k.seconds);
-    ratio.push_back(r.from_status / k.seconds);
   }
-  std::printf("  median of %d: console %.4f s, cat %.4f s, console / cat %.2f (target <= 2)\n", runs,
-              median(console), median(cat), median(ratio));
+  const double c = median(console), w = median(window), k = median(cat);
+  std::printf("  median of %d: console %.4f s from the key (%.2f x cat), %.4f s from its window (%.2f x cat);"
+              " cat %.4f s (target <= 2)\n",
+              runs, c, c / k, w, w / k, k);
 }
 
 void paced(int runs, size_t kib) {

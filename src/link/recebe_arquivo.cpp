@@ -1,5 +1,6 @@
 #include "link/recebe_arquivo.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 
@@ -129,22 +130,44 @@ Recepcao RecebeArquivo(const PedidoRecepcao& p) {
     r.fim = FimRecepcao::Curta;
   } else {
     std::string saida;
+    // What is already in the ring is taken a block at a time (never past
+    // the answer's end, so that what follows stays for its reader); only
+    // an empty ring goes through getdado and its wait.
+    uint8_t bloco[4096];
+    size_t em = 0, tem = 0;
+    // The key is looked at before the first byte, after every wait and
+    // whenever the screen is due to be shown: a key pressed while the bytes
+    // pour in stops the reception within kRefreshMs, without a look at the
+    // terminal for every byte.
+    bool olha_tecla = true;
     for (uint64_t n = 0;; ++n) {
       if (p.tamanho != 0 && n == p.tamanho) {
         mostra(n);
         break;
       }
-      if (p.tecla_para && ui::kbhit()) {
+      const bool devido = ui::refresh_due();
+      if (p.tecla_para && (olha_tecla || devido) && ui::kbhit()) {
         r.fim = FimRecepcao::Tecla;
         mostra(n);
         break;
       }
-      const auto b = static_cast<uint8_t>(getdado(1000));
+      uint8_t b;
+      if (em == tem) {
+        em = 0;
+        const uint64_t falta = p.tamanho ? p.tamanho - n : sizeof bloco;
+        tem = take_waiting(bloco, static_cast<size_t>(std::min<uint64_t>(falta, sizeof bloco)),
+                           p.tamanho ? -1 : ETX);
+      }
+      olha_tecla = em == tem;
+      if (em < tem)
+        b = bloco[em++];
+      else
+        b = static_cast<uint8_t>(getdado(1000));
       const bool abortou = link_abortado();
       const bool ultimo = abortou || (p.tamanho == 0 && b == ETX);
       // The counter is drawn only when the user can see it: a reading of
       // half a megabyte would otherwise spend its time formatting numbers.
-      if (n == 0 || ultimo || ui::refresh_due()) mostra(n);
+      if (n == 0 || ultimo || devido) mostra(n);
       if (abortou) {
         r.fim = FimRecepcao::Abortada;
         break;

@@ -10,6 +10,7 @@
 // so that a test can give the whole link a fresh state.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 
@@ -42,6 +43,12 @@ void DTR(int on);
 void OUT2(int on);
 
 uint8_t getd();
+// Takes at once what is waiting in the ring, as that many getdado calls
+// that find their byte would, without waiting: at most `max` bytes, and
+// none after `stop` (-1: no such byte).  0 when nothing is waiting or the
+// link is giving 0 after an abort.  For the long readings, which would
+// otherwise spend their time in a call per byte.
+size_t take_waiting(uint8_t* out, size_t max, int stop);
 uint16_t getdado(unsigned tout);
 void trash_data_rx();
 void poebufout(uint8_t dado);

@@ -5,6 +5,7 @@
 // clock, so a byte ends it at once and virtual time can run a 200-second
 // time-out in a test without sleeping.
 #include <algorithm>
+#include <cstring>
 
 #include "link/link.h"
 #include "link/trace.h"
@@ -91,6 +92,44 @@ void stop_if_asked(const Link& L) {
 }
 
 }  // namespace
+
+size_t take_waiting(uint8_t* out, size_t max, int stop) {
+  Link& L = link();
+  if (L.s.reads_aborted || max == 0) return 0;
+  const uint16_t ret = L.s.ptr_ret.v.load(std::memory_order_relaxed);
+  const uint16_t ins = L.s.ptr_ins.v.load(std::memory_order_acquire);
+  const unsigned before = Link::pending_between(ins, ret);
+  if (before == 0) return 0;
+  size_t n = std::min<size_t>(before, max);
+  // Up to the end of the ring, then from its start.
+  const size_t first = std::min<size_t>(n, kRingSize - ret);
+  const auto copy_until_stop = [&](const uint8_t* from, size_t len, size_t at) {
+    if (stop >= 0) {
+      if (const void* hit = std::memchr(from, stop, len)) len = static_cast<size_t>(static_cast<const uint8_t*>(hit) - from) + 1;
+    }
+    std::memcpy(out + at, from, len);
+    return len;
+  };
+  size_t got = copy_until_stop(L.s.bufin + ret, first, 0);
+  if (got == first && n > first) got += copy_until_stop(L.s.bufin, n - first, got);
+  n = got;
+  const auto next = static_cast<uint16_t>((ret + n) % kRingSize);
+  L.s.ptr_ret.v.store(next, std::memory_order_release);
+  // What taking these bytes one by one would have done, once: RTS up when
+  // few enough are left, the reader woken once the room reaches the amount
+  // it waits for, the fake device told of that moment.
+  const unsigned room_before = kRingCapacity - before;
+  const unsigned room = kRingCapacity - Link::pending_between(ins, next);
+  const bool raise_rts = !L.s.rts.v.load(std::memory_order_relaxed) && room > kRingCapacity - kRtsOnBelow;
+  const bool wake = room >= kReaderWakeRoom && L.s.reader_waiting.v.load(std::memory_order_relaxed);
+  if (raise_rts || wake) {
+    std::lock_guard<std::mutex> g(L.mu);
+    L.settle_flow_locked();
+  }
+  if (room_before < kReaderWakeRoom && room >= kReaderWakeRoom) L.device->room_freed();
+  if (L.s.tracing) trace::drain();
+  return n;
+}
 
 uint8_t getd() {
   Link& L = link();

@@ -21,7 +21,6 @@ namespace {
 
 constexpr uint8_t kRegistroTipo = 253;  // 0: a passenger-ticket printer
 constexpr uint8_t kReducaoFeita = 0x08;
-constexpr uint8_t kHorarioVerao = 0x04;
 constexpr uint8_t kIntervencao = 0xAA;
 
 bool parametros() {

@@ -106,6 +106,58 @@ TEST_F(RingTest, FullRingTakesTheHeldBytesInBlocksOfTheWakeRoom) {
   EXPECT_EQ(env.clock.now_ms(), 0u);  // all of it without a wait
 }
 
+// The long readings take what is waiting a block at a time; the block
+// never reaches past the answer's end, so the next reader finds its bytes.
+struct BlockCase {
+  const char* name;
+  std::string waiting;
+  size_t max;
+  int stop;
+  std::string taken;
+};
+
+class TakeWaiting : public LinkTest, public ::testing::WithParamInterface<BlockCase> {};
+
+TEST_P(TakeWaiting, TakesUpToTheLimitOrTheStopByteAndLeavesTheRest) {
+  const BlockCase& c = GetParam();
+  fake->arrive_now(Bytes(c.waiting.begin(), c.waiting.end()));
+  uint8_t out[64] = {};
+  const size_t n = comm::take_waiting(out, c.max, c.stop);
+  EXPECT_EQ(std::string(out, out + n), c.taken);
+  std::string rest;
+  while (comm::tem_dado()) rest += static_cast<char>(comm::getdado(1000));
+  EXPECT_EQ(rest, c.waiting.substr(c.taken.size()));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Ring, TakeWaiting,
+    ::testing::Values(BlockCase{"Everything", "abcdef", 64, -1, "abcdef"},
+                      BlockCase{"UpToTheLimit", "abcdef", 4, -1, "abcd"},
+                      BlockCase{"UpToAndWithTheStopByte", "text\x03ST", 64, 3, "text\x03"},
+                      BlockCase{"TheLimitBeforeTheStopByte", "text\x03ST", 2, 3, "te"},
+                      BlockCase{"NothingWaiting", "", 64, -1, ""}),
+    [](const auto& row) { return std::string(row.param.name); });
+
+// Across the ring's end the block is whole and in order.
+TEST_F(RingTest, ABlockAcrossTheEndOfTheRingComesInOrder) {
+  fake->arrive_now(pattern(39990));
+  ASSERT_EQ(read_n(39990), pattern(39990));
+  fake->arrive_now(pattern(30, 39990));
+  uint8_t out[64] = {};
+  ASSERT_EQ(comm::take_waiting(out, sizeof out, -1), 30u);
+  EXPECT_EQ(Bytes(out, out + 30), pattern(30, 39990));
+  EXPECT_EQ(comm::ptr_ret(), 20);
+}
+
+// A full ring emptied by one block hands over what the device held back.
+TEST_F(RingTest, ABlockThatFreesTheWakeRoomBringsTheHeldBytes) {
+  fake->arrive_now(pattern(comm::kRingCapacity + 100));
+  std::vector<uint8_t> out(comm::kReaderWakeRoom);
+  ASSERT_EQ(comm::take_waiting(out.data(), out.size(), -1), out.size());
+  EXPECT_EQ(fake->held(), 0u);
+  EXPECT_TRUE(comm::rts_state());
+}
+
 TEST_F(RingTest, MovingToAnotherPortEmptiesTheRing) {
   fake->arrive_now(pattern(100));
   comm::set_com(1);

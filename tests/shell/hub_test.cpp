@@ -47,7 +47,7 @@ TEST_F(Hub, AOpensTheDetailTape) {
     SCOPED_TRACE(k);
     ui::LimpaTela();
     // Its first question, left with Escape, then the hub with Escape.
-    env.keys.push({keys::key_word_of(static_cast<uint8_t>(k))});
+    env.keys.push(keys::key_word_of(static_cast<uint8_t>(k)));
     EXPECT_THROW(shell::MenuDemo(), platform::KeysExhausted);
     EXPECT_TRUE(env.shows("Fita Detalhe"));
     EXPECT_TRUE(env.shows("[ 1 ] - Configurada"));
@@ -58,7 +58,7 @@ TEST_F(Hub, AOpensTheDetailTape) {
 }
 
 TEST_F(Hub, NineOpensTheRestaurantMenu) {
-  env.keys.push({keys::key_word_of('9')});
+  env.keys.push(keys::key_word_of('9'));
   EXPECT_THROW(shell::MenuDemo(), platform::KeysExhausted);
   EXPECT_TRUE(env.shows("Comandos de Restaurante"));
   EXPECT_TRUE(env.shows("[ K ] - Teste"));

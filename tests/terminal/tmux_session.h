@@ -3,12 +3,18 @@
 // with send-keys and read with capture-pane.
 #pragma once
 
+#include <gtest/gtest.h>
 #include <unistd.h>
 
 #include <array>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <functional>
+#include <memory>
+#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -212,6 +218,79 @@ class TmuxSession {
   std::string socket_;
   std::string socket_path_;
   std::string conf_ = "/dev/null";
+};
+
+// A test that drives the real console in a tmux pane (80 x 25,
+// xterm-256color) against the console's own simulated printer, from a
+// scratch folder of its own that goes with the test.  When the console ends
+// the pane shows "EXIT:<status>" and stays, for the checks that follow.
+class SimulatedConsole : public testing::Test {
+ protected:
+  void SetUp() override {
+    if (std::system("command -v tmux >/dev/null 2>&1") != 0) GTEST_SKIP() << "tmux is not installed";
+    char tmpl[] = "/tmp/ecf-term-XXXXXX";
+    ASSERT_NE(mkdtemp(tmpl), nullptr);
+    dir_ = tmpl;
+  }
+  void TearDown() override {
+    session_.reset();
+    if (!dir_.empty()) std::filesystem::remove_all(dir_);
+  }
+
+  // Starts the console with `--simulate=<simulate>`; paths in it are taken
+  // from the scratch folder (paper=paper.txt: see paper()).
+  void start(const std::string& simulate) {
+    std::ofstream(dir_ + "/run.sh") << "ulimit -c 0\n"
+                                    << shell_quote(ECF_CONSOLE_BIN) << " " << shell_quote("--simulate=" + simulate)
+                                    << "\n"
+                                    << "echo \"EXIT:$?\"\n"
+                                    << "exec sleep 300\n";
+    session_ = std::make_unique<TmuxSession>(dir_, "xterm-256color", 80, 25, "sh ./run.sh");
+  }
+
+  // Waits until the pane shows `text` (or, with shown = false, no longer
+  // shows it); 0 ms: the fixture's wait_ms_.
+  ::testing::AssertionResult wait_for(const std::string& text, bool shown = true, int timeout_ms = 0) {
+    std::string last;
+    if (wait_poll(
+            [&] {
+              last = session_->capture_text();
+              return (last.find(text) != std::string::npos) == shown;
+            },
+            timeout_ms > 0 ? timeout_ms : wait_ms_))
+      return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << "waiting for \"" << text << "\" to be "
+                                         << (shown ? "shown" : "gone") << "; the pane shows:\n"
+                                         << last;
+  }
+
+  // One command: its keys (the command is sent with the last), then its
+  // status display, which must say the printer executed it, closed here
+  // with Enter, and the menu titled `back` shown again.  The menu's title
+  // stays visible under the status display: the menu is back when the
+  // display has gone.
+  void command(const std::vector<std::string>& keys, const std::string& back) {
+    session_->send_keys(keys);
+    ASSERT_TRUE(wait_for("ACK "));
+    const std::string s = session_->capture_text();
+    EXPECT_EQ(s.find("Comando Não Executado"), std::string::npos) << "refused:\n" << s;
+    EXPECT_NE(s.find("Comando Executado"), std::string::npos) << s;
+    session_->send_keys({"Enter"});
+    ASSERT_TRUE(wait_for("ACK ", false));
+    ASSERT_TRUE(wait_for(back));
+  }
+
+  // What the simulated printer has printed so far (with paper=paper.txt).
+  std::string paper() const {
+    std::ifstream f(dir_ + "/paper.txt");
+    std::stringstream s;
+    s << f.rdbuf();
+    return s.str();
+  }
+
+  std::string dir_;
+  std::unique_ptr<TmuxSession> session_;
+  int wait_ms_ = 8000;
 };
 
 }  // namespace terminal_test
