@@ -3,10 +3,14 @@
 // with send-keys and read with capture-pane.
 #pragma once
 
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
 #include <gtest/gtest.h>
 #include <unistd.h>
 
 #include <array>
+#include <cerrno>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -18,6 +22,8 @@
 #include <string>
 #include <thread>
 #include <vector>
+
+extern "C" char** environ;
 
 namespace terminal_test {
 
@@ -176,6 +182,7 @@ class TmuxSession {
       std::fclose(f);
     }
     conf_ = conf;
+    start_watchdog();
     tmux("new-session -d -s ecf -x " + std::to_string(cols) + " -y " + std::to_string(rows) + " -c " +
          shell_quote(dir) + " " + shell_quote(command));
     socket_path_ = display("#{socket_path}");
@@ -184,6 +191,12 @@ class TmuxSession {
     tmux("kill-server");
     // The server leaves its socket behind.
     if (!socket_path_.empty()) unlink(socket_path_.c_str());
+    if (watchdog_pipe_ >= 0) close(watchdog_pipe_);  // the watchdog ends
+    if (watchdog_ > 0) {
+      int status = 0;
+      while (waitpid(watchdog_, &status, 0) < 0 && errno == EINTR) {
+      }
+    }
   }
   TmuxSession(const TmuxSession&) = delete;
   TmuxSession& operator=(const TmuxSession&) = delete;
@@ -215,9 +228,32 @@ class TmuxSession {
     return run_output("env -u TMUX LC_ALL=C.UTF-8 tmux -u -L " + socket_ + " -f " + shell_quote(conf_) +
                       " " + args + " 2>/dev/null");
   }
+  // The tmux server is a daemon: a test process killed by a time-out (or
+  // by anything else) would leave it running, with the console in its
+  // pane.  A small shell waits on a pipe whose only writer is this
+  // process; when the process ends, however it ends, the pipe reads end
+  // of file and the shell ends the server.
+  void start_watchdog() {
+    int fds[2];
+    if (pipe2(fds, O_CLOEXEC) != 0) return;
+    const std::string kill_server = "env -u TMUX tmux -L " + socket_ + " kill-server 2>/dev/null";
+    std::string script = "read x; " + kill_server + "; exit 0";
+    std::vector<char*> argv{const_cast<char*>("sh"), const_cast<char*>("-c"), script.data(), nullptr};
+    posix_spawn_file_actions_t fa;
+    posix_spawn_file_actions_init(&fa);
+    posix_spawn_file_actions_adddup2(&fa, fds[0], 0);  // a dup keeps no close-on-exec
+    pid_t pid = -1;
+    if (posix_spawnp(&pid, "sh", &fa, nullptr, argv.data(), environ) == 0) watchdog_ = pid;
+    posix_spawn_file_actions_destroy(&fa);
+    close(fds[0]);
+    watchdog_pipe_ = fds[1];
+  }
+
   std::string socket_;
   std::string socket_path_;
   std::string conf_ = "/dev/null";
+  pid_t watchdog_ = -1;
+  int watchdog_pipe_ = -1;
 };
 
 // A test that drives the real console in a tmux pane (80 x 25,
