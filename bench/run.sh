@@ -32,7 +32,7 @@ echo "== the MFD reading at 9600 baud: the console against the line time and a b
 
 echo
 echo "== the real console against the real simulator, beside cat"
-"$build/bench/bench_reading" "${2:-3}" "${3:-512}" 10
+"$build/bench/bench_reading" "${2:-11}" "${3:-512}" 10
 
 echo
 echo "== ending on request while the line never stops sending"
