@@ -22,7 +22,8 @@
 //    printer being a pty of this program's own that never answers (for the
 //    transmit wait its output is stopped with tcflow).
 //
-// Figures, not assertions: absolute times depend on the machine.
+// Figures, not assertions: absolute times depend on the machine.  The
+// environment variable ECF_CONSOLE runs another build of the console instead.
 #include <fcntl.h>
 #include <poll.h>
 #include <pty.h>
@@ -226,7 +227,9 @@ class Console {
       setenv("VISUAL", "true", 1);  // the viewer of the saved reading returns at once
       setenv("EDITOR", "true", 1);
       unsetenv("ESCDELAY");
-      execl(ECF_CONSOLE_BIN, ECF_CONSOLE_BIN, "--com1", port.c_str(), static_cast<char*>(nullptr));
+      // ECF_CONSOLE names another build to compare (an older one, say).
+      const char* bin = std::getenv("ECF_CONSOLE") ? std::getenv("ECF_CONSOLE") : ECF_CONSOLE_BIN;
+      execl(bin, bin, "--com1", port.c_str(), static_cast<char*>(nullptr));
       _exit(127);
     }
   }
