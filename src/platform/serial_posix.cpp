@@ -101,6 +101,7 @@ class PosixSerial final : public SerialDevice {
   // Reads shorter than kSmallRead come from a line at its own pace.
   static constexpr size_t kSmallRead = 64;
   static constexpr int kSlowStreamMs = 10;
+  static constexpr unsigned kShortReadsForSlow = 3;
   // A reply of known length needs no look-again pause once it is all in,
   // and no longer one than its last bytes take at 9600 baud (10 bits a
   // byte): the tail of a short reply, and the next reply's first byte, are
@@ -286,6 +287,7 @@ bool PosixSerial::pause(int ms) {
 void PosixSerial::reader_loop() {
   uint8_t buf[4096];
   const int fd = fd_;
+  unsigned short_reads = 0;
   for (;;) {
     // Never read more than the ring can take: when it is full the bytes
     // stay in the kernel (and the printer sees RTS low) until there is room.
@@ -308,13 +310,16 @@ void PosixSerial::reader_loop() {
       const ssize_t n = ::read(fd, buf, std::min(room, sizeof buf));
       if (n > 0) {
         sink_->deliver(buf, static_cast<size_t>(n));
-        // A few bytes at a time is a line at its own pace (9600 baud is a
-        // byte a millisecond): the next look waits kSlowStreamMs, so that
-        // both threads wake about a hundred times a second for a long
-        // reading instead of once per byte, as a UART's receive FIFO would
-        // let them.  The first byte of a reply has already gone; the rest
-        // wait in the kernel (4 KiB, seconds of the line) a few ms at most.
-        if (static_cast<size_t>(n) < kSmallRead) {
+        // A few bytes at a time, read after read, is a line at its own pace
+        // (9600 baud is a byte a millisecond): the next look waits
+        // kSlowStreamMs, so that both threads wake about a hundred times a
+        // second for a long reading instead of once per byte, as a UART's
+        // receive FIFO would let them.  The first bytes of a reply have
+        // already gone; the rest wait in the kernel (4 KiB, seconds of the
+        // line) a few ms at most.  One short read inside a fast stream is
+        // not a slow line: pausing there would stall the stream 10 ms.
+        short_reads = static_cast<size_t>(n) < kSmallRead ? short_reads + 1 : 0;
+        if (short_reads >= kShortReadsForSlow) {
           const int ms = look_again_ms();
           if (ms > 0 && pause(ms)) return;
         }
