@@ -1,6 +1,7 @@
 // Signals: the termination ones only wake the main thread; the fatal ones
-// put the terminal back and still kill.  Each case runs in a child, since
-// it changes the process's dispositions for good.
+// put the terminal back and still kill.  Each case runs in a child of its
+// own (its body in child_main.cpp), since it changes the process's
+// dispositions for good.
 #include "platform/signals.h"
 
 #include <fcntl.h>
@@ -21,7 +22,7 @@
 
 namespace {
 
-using testing_support::run_in_child;
+using testing_support::run_child;
 
 bool same_modes(const termios& a, const termios& b) {
   return a.c_iflag == b.c_iflag && a.c_oflag == b.c_oflag && a.c_cflag == b.c_cflag &&
@@ -37,20 +38,8 @@ TEST_P(FatalSignal, RestoresTheTerminalWritesTheResetAndStillDies) {
   termios found {};
   tcgetattr(slave, &found);
 
-  const int status = run_in_child([&] {
-    // The action before ours is what the re-raise meets: the default here
-    // (a sanitizer's handler would otherwise report and exit instead).
-    signal(sig, SIG_DFL);
-    std::string error;
-    if (!platform::install_signal_handlers(error)) return 2;
-    platform::crash_restore_add(slave, found);
-    platform::set_crash_reset(slave, "<reset>", 7);
-    termios raw = found;
-    cfmakeraw(&raw);
-    tcsetattr(slave, TCSANOW, &raw);
-    raise(sig);
-    return 3;  // survived: the handler swallowed the signal
-  });
+  // The child sets the pty raw, installs the handlers and raises `sig`.
+  const int status = run_child({"fatal-signal", std::to_string(sig), std::to_string(slave)});
 
   ASSERT_TRUE(WIFSIGNALED(status)) << "exit status " << (WIFEXITED(status) ? WEXITSTATUS(status) : -1);
   EXPECT_EQ(WTERMSIG(status), sig);
@@ -73,19 +62,8 @@ class TerminationSignal : public testing::TestWithParam<int> {};
 
 TEST_P(TerminationSignal, SetsTheFlagAndWakesThePipe) {
   const int sig = GetParam();
-  const int status = run_in_child([&] {
-    std::string error;
-    if (!platform::install_signal_handlers(error)) return 2;
-    if (platform::termination_requested()) return 3;
-    raise(sig);  // the process goes on: nothing but a flag and a byte
-    pollfd p{platform::signal_fd(), POLLIN, 0};
-    if (poll(&p, 1, 0) != 1) return 4;
-    const platform::SignalEvents ev = platform::take_signal_events();
-    if (ev.terminate != sig || ev.resized) return 5;
-    if (poll(&p, 1, 0) != 0) return 6;  // drained
-    if (!platform::termination_requested() || platform::termination_signal() != sig) return 7;
-    return 0;
-  });
+  // Raised in the child: only a flag and a byte on the pipe, once.
+  const int status = run_child({"termination-signal", std::to_string(sig)});
   ASSERT_TRUE(WIFEXITED(status)) << "killed by signal " << WTERMSIG(status);
   EXPECT_EQ(WEXITSTATUS(status), 0);
 }
@@ -94,16 +72,7 @@ INSTANTIATE_TEST_SUITE_P(Ends, TerminationSignal, testing::Values(SIGINT, SIGTER
                          [](const auto& row) { return std::string(sigabbrev_np(row.param)); });
 
 TEST(Signals, ResizeIsReportedOnceAndIsNoTermination) {
-  const int status = run_in_child([] {
-    std::string error;
-    if (!platform::install_signal_handlers(error)) return 2;
-    raise(SIGWINCH);
-    platform::SignalEvents ev = platform::take_signal_events();
-    if (!ev.resized || ev.terminate) return 3;
-    ev = platform::take_signal_events();
-    if (ev.resized) return 4;
-    return platform::termination_requested() ? 5 : 0;
-  });
+  const int status = run_child({"resize"});
   ASSERT_TRUE(WIFEXITED(status));
   EXPECT_EQ(WEXITSTATUS(status), 0);
 }
@@ -111,42 +80,20 @@ TEST(Signals, ResizeIsReportedOnceAndIsNoTermination) {
 // nohup and background jobs start the program with SIGHUP or SIGINT
 // ignored; it must stay that way.
 TEST(Signals, SignalIgnoredAtStartStaysIgnored) {
-  const int status = run_in_child([] {
-    signal(SIGHUP, SIG_IGN);
-    std::string error;
-    if (!platform::install_signal_handlers(error)) return 2;
-    raise(SIGHUP);
-    return platform::termination_requested() ? 3 : 0;
-  });
+  const int status = run_child({"ignored-at-start"});
   ASSERT_TRUE(WIFEXITED(status));
   EXPECT_EQ(WEXITSTATUS(status), 0);
 }
 
 TEST(Signals, RemoveGivesBackTheActionsFound) {
-  const int status = run_in_child([] {
-    std::string error;
-    if (!platform::install_signal_handlers(error)) return 2;
-    platform::remove_signal_handlers();
-    struct sigaction sa {};
-    sigaction(SIGTERM, nullptr, &sa);
-    if (sa.sa_handler != SIG_DFL) return 3;
-    if (platform::signal_fd() != -1) return 4;
-    return 0;
-  });
+  const int status = run_child({"remove-gives-back"});
   ASSERT_TRUE(WIFEXITED(status));
   EXPECT_EQ(WEXITSTATUS(status), 0);
 }
 
 // What the link calls between its wait steps.
 TEST(Signals, ExitIfTerminationRequestedLeavesWith128PlusSignal) {
-  const int status = run_in_child([] {
-    std::string error;
-    if (!platform::install_signal_handlers(error)) return 2;
-    platform::exit_if_termination_requested();  // nothing yet: returns
-    raise(SIGTERM);
-    platform::exit_if_termination_requested();
-    return 3;
-  });
+  const int status = run_child({"exit-if-termination"});
   ASSERT_TRUE(WIFEXITED(status));
   EXPECT_EQ(WEXITSTATUS(status), 128 + SIGTERM);
 }
