@@ -5,6 +5,7 @@
 
 #include <fcntl.h>
 #include <poll.h>
+#include <pthread.h>
 #include <pty.h>
 #include <signal.h>
 #include <termios.h>
@@ -12,8 +13,13 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
+
+#include <cerrno>
+#include <chrono>
 #include <cstring>
 #include <string>
+#include <thread>
 
 #include "child_process.h"
 #include "platform/crash_restore.h"
@@ -22,6 +28,11 @@
 namespace {
 
 using testing_support::run_in_child;
+
+std::string name_of(int sig) {
+  if (sig >= SIGRTMIN && sig <= SIGRTMAX) return "RT" + std::to_string(sig - SIGRTMIN);
+  return sigabbrev_np(sig);
+}
 
 bool same_modes(const termios& a, const termios& b) {
   return a.c_iflag == b.c_iflag && a.c_oflag == b.c_oflag && a.c_cflag == b.c_cflag &&
@@ -66,8 +77,9 @@ TEST_P(FatalSignal, RestoresTheTerminalWritesTheResetAndStillDies) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Crashes, FatalSignal,
-                         testing::Values(SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT, SIGQUIT),
-                         [](const auto& row) { return std::string(sigabbrev_np(row.param)); });
+                         testing::Values(SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT, SIGQUIT, SIGTRAP,
+                                         SIGSYS, SIGXCPU),
+                         [](const auto& row) { return name_of(row.param); });
 
 class TerminationSignal : public testing::TestWithParam<int> {};
 
@@ -90,8 +102,13 @@ TEST_P(TerminationSignal, SetsTheFlagAndWakesThePipe) {
   EXPECT_EQ(WEXITSTATUS(status), 0);
 }
 
-INSTANTIATE_TEST_SUITE_P(Ends, TerminationSignal, testing::Values(SIGINT, SIGTERM, SIGHUP),
-                         [](const auto& row) { return std::string(sigabbrev_np(row.param)); });
+// Every signal whose default ends the process and that is no fault: a
+// user's, a parent's, a timer's, a broken pipe, the real-time ones.
+INSTANTIATE_TEST_SUITE_P(Ends, TerminationSignal,
+                         testing::Values(SIGINT, SIGTERM, SIGHUP, SIGPIPE, SIGALRM, SIGUSR1, SIGUSR2,
+                                         SIGPROF, SIGVTALRM, SIGIO, SIGPWR, SIGSTKFLT, SIGRTMIN, SIGRTMIN + 5,
+                                         SIGRTMAX),
+                         [](const auto& row) { return name_of(row.param); });
 
 TEST(Signals, ResizeIsReportedOnceAndIsNoTermination) {
   const int status = run_in_child([] {
@@ -109,16 +126,81 @@ TEST(Signals, ResizeIsReportedOnceAndIsNoTermination) {
 }
 
 // nohup and background jobs start the program with SIGHUP or SIGINT
-// ignored; it must stay that way.
-TEST(Signals, SignalIgnoredAtStartStaysIgnored) {
-  const int status = run_in_child([] {
-    signal(SIGHUP, SIG_IGN);
+// ignored, a parent may ignore others for it; it must stay that way.
+class IgnoredAtStart : public testing::TestWithParam<int> {};
+
+TEST_P(IgnoredAtStart, StaysIgnored) {
+  const int sig = GetParam();
+  const int status = run_in_child([&] {
+    signal(sig, SIG_IGN);
     std::string error;
     if (!platform::install_signal_handlers(error)) return 2;
-    raise(SIGHUP);
+    raise(sig);
+    struct sigaction sa {};
+    sigaction(sig, nullptr, &sa);
+    if (sa.sa_handler != SIG_IGN) return 4;
     return platform::termination_requested() ? 3 : 0;
   });
-  ASSERT_TRUE(WIFEXITED(status));
+  ASSERT_TRUE(WIFEXITED(status)) << "killed by signal " << WTERMSIG(status);
+  EXPECT_EQ(WEXITSTATUS(status), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Signals, IgnoredAtStart,
+                         testing::Values(SIGHUP, SIGINT, SIGPIPE, SIGUSR1, SIGQUIT, SIGXFSZ, SIGRTMIN),
+                         [](const auto& row) { return name_of(row.param); });
+
+// A file written past the size limit: the write fails with EFBIG, the
+// process lives on and is not asked to end.
+TEST(Signals, AFileSizeLimitIsAWriteErrorNotAnEnd) {
+  const int status = run_in_child([] {
+    std::string error;
+    if (!platform::install_signal_handlers(error)) return 2;
+    struct rlimit lim {4096, 4096};
+    if (setrlimit(RLIMIT_FSIZE, &lim) != 0) return 3;
+    char tmpl[] = "/tmp/ecf-fsize-XXXXXX";
+    const int fd = mkstemp(tmpl);
+    if (fd < 0) return 4;
+    unlink(tmpl);
+    const std::string block(8192, 'x');
+    const ssize_t first = write(fd, block.data(), block.size());  // up to the limit
+    const ssize_t second = write(fd, block.data(), block.size());
+    const int e = errno;
+    close(fd);
+    if (first != 4096 || second != -1 || e != EFBIG) return 5;
+    return platform::termination_requested() ? 6 : 0;
+  });
+  ASSERT_TRUE(WIFEXITED(status)) << "killed by signal " << WTERMSIG(status);
+  EXPECT_EQ(WEXITSTATUS(status), 0);
+}
+
+// A call blocked in the kernel (here a read of an empty pipe) returns when
+// the program is asked to end, instead of being restarted for ever.
+TEST(Signals, ARequestToEndInterruptsABlockedCall) {
+  const int status = run_in_child([] {
+    std::string error;
+    if (!platform::install_signal_handlers(error)) return 2;
+    int fds[2];
+    if (pipe(fds) != 0) return 3;
+    // Aimed at this thread, the one blocked, as a process-wide SIGTERM
+    // would be when it is the only thread that does not block it.
+    const pthread_t blocked = pthread_self();
+    const int wfd = fds[1];
+    std::thread later([blocked, wfd] {
+      std::this_thread::sleep_for(std::chrono::milliseconds(100));
+      pthread_kill(blocked, SIGTERM);
+      // A restarted read would wait for ever: a byte ends it, late, so the
+      // case fails instead of hanging.
+      std::this_thread::sleep_for(std::chrono::milliseconds(2000));
+      [[maybe_unused]] const ssize_t w = write(wfd, "x", 1);
+    });
+    char c;
+    const ssize_t n = read(fds[0], &c, 1);
+    const int e = errno;
+    later.detach();  // the child's exit ends it
+    if (n != -1 || e != EINTR) return 4;
+    return platform::termination_signal() == SIGTERM ? 0 : 5;
+  });
+  ASSERT_TRUE(WIFEXITED(status)) << "killed by signal " << WTERMSIG(status);
   EXPECT_EQ(WEXITSTATUS(status), 0);
 }
 
