@@ -26,10 +26,6 @@ void show_simulator_notices();
 void note_simulator_complaint(const std::string& what);
 
 void MenuDemo();
-// The hub's answer for an entry whose menu this version does not have: a
-// box that says so, closed by a key (taken, so that it does not become
-// the hub's next choice).
-void FuncaoAusente();
 void Testes();
 void ImprimeCFcomNItens(int n);
 

@@ -12,17 +12,8 @@
 #include "shell/factory.h"
 #include "shell/geralog.h"
 #include "tape/fita.h"
-#include "ui/keyboard.h"
-#include "ui/newmenu.h"
 
 namespace shell {
-
-void FuncaoAusente() {
-  ui::savescr();
-  ui::MsgBox("Função não disponível\r\nnesta versão do programa"_cp);
-  getch2();
-  ui::rstscr();
-}
 
 void MenuDemo() {
   // 8 and the letters D to F have no action.  B and C are not listed.

@@ -155,7 +155,9 @@ Outcome Printer::table_check(std::string_view r) {
   uint64_t table = 0, v = 0;
   if (r.size() != 4 && r.size() != 9 && r.size() != 19) return refuse(rc_param_count);
   if (!digits_at(r, 0, 4, table)) return refuse(rc_param_type);
-  if (r.size() > 4 && ((r[4] != 'A' && r[4] != 'D') || !digits_at(r, 5, r.size() - 5, v)))
+  // "0" with its zeros: the check printed whole, with neither.
+  if (r.size() > 4 && ((r[4] != 'A' && r[4] != 'D' && r[4] != '0') || !digits_at(r, 5, r.size() - 5, v) ||
+                       (r[4] == '0' && v != 0)))
     return refuse(rc_param_type);
   if (doc_ != Doc::none) return refuse(doc_ == Doc::coupon ? rc_coupon_open : rc_nonfiscal_open);
   if (ccm_open_) return refuse(rc_bad_state);
@@ -175,8 +177,9 @@ Outcome Printer::table_check(std::string_view r) {
   }
   const int64_t adj = r.size() == 9 ? total * int64_t(v) / 10000 : int64_t(v);
   if (r[4] == 'D' && adj >= total) return refuse(rc_disc_over_total);
-  s += std::string(r[4] == 'A' ? "ACR\x90SCIMO" : "DESCONTO ") + "                     " +
-       (r[4] == 'A' ? "+" : "-") + money(adj) + "\n";
+  if (r[4] != '0')
+    s += std::string(r[4] == 'A' ? "ACR\x90SCIMO" : "DESCONTO ") + "                     " +
+         (r[4] == 'A' ? "+" : "-") + money(adj) + "\n";
   s += "TOTAL R$                       " + money(r[4] == 'A' ? total + adj : total - adj) + "\n";
   print(s + doc_footer());
   touch();
@@ -286,7 +289,6 @@ Outcome Printer::fractional_closing(std::string_view r) {
   const size_t plain = 2 + 14 * n, with_ids = plain + 29 * (n - 1);
   if (r.size() != plain && r.size() != with_ids) return refuse(rc_param_count);
   if (doc_ != Doc::coupon) return refuse(rc_coupon_not_open);
-  if (cp_.phase == Coupon::Phase::paid) return refuse(rc_payments_closed);
   std::vector<int64_t> parts;
   int64_t sum = 0;
   for (size_t i = 0; i < n; ++i) {
@@ -295,7 +297,11 @@ Outcome Printer::fractional_closing(std::string_view r) {
     parts.push_back(int64_t(v));
     sum += int64_t(v);
   }
-  if (cp_.phase == Coupon::Phase::selling) {
+  // A coupon already paid is split into coupons of what was paid.
+  const bool pago = cp_.phase == Coupon::Phase::paid;
+  if (pago) {
+    if (sum != cp_.paid) return refuse(rc_payments_differ);
+  } else if (cp_.phase == Coupon::Phase::selling) {
     if (cp_.net_items() <= 0) return refuse(rc_no_item_sold);
     if (sum != cp_.net_items()) return refuse(rc_payments_differ);
     if (Outcome o = start_closing({}); o.rc != rc_ok) return o;
@@ -311,7 +317,8 @@ Outcome Printer::fractional_closing(std::string_view r) {
     }
   }
   print(s);
-  if (Outcome o = pay(0, sum, 0, {}); o.rc != rc_ok) return o;
+  if (!pago)
+    if (Outcome o = pay(0, sum, 0, {}); o.rc != rc_ok) return o;
   return end_closing({});
 }
 

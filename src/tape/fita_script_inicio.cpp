@@ -139,7 +139,13 @@ bool resumo(const Roteiro& r) {
   ui::cputs("\r\n");
   for (int j = 0; j < kTotalizadores; ++j) {
     const std::string_view t = tpns(p, j);
-    if (!t.empty()) ui::cputs("#" + std::string(1, char('1' + j)) + " = " + std::string(t) + "\r\n");
+    if (t.empty()) continue;
+    std::string linha(1, '#');
+    linha += char('1' + j);
+    linha += " = ";
+    linha += t;
+    linha += "\r\n";
+    ui::cputs(linha);
   }
   if (erro) {
     ui::cputs("Existem Erros.");

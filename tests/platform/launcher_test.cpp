@@ -63,12 +63,8 @@ TEST(Launcher, EmptyArgvIsRefused) {
 // A Ctrl+C typed into the viewer reaches the whole foreground group; the
 // console must outlive it.
 TEST(Launcher, InterruptDuringTheChildDoesNotEndTheConsole) {
-  const int status = testing_support::run_in_child([] {
-    platform::PosixLauncher launcher(nullptr);
-    std::string error;
-    const int st = launcher.run({"sh", "-c", "kill -INT $PPID; kill -QUIT $PPID; exit 4"}, error);
-    return st == 4 ? 0 : 10;
-  });
+  // The child's viewer sends SIGINT and SIGQUIT to its parent, then ends with 4.
+  const int status = testing_support::run_child({"launcher-interrupt"});
   ASSERT_TRUE(WIFEXITED(status)) << "console killed by signal " << WTERMSIG(status);
   EXPECT_EQ(WEXITSTATUS(status), 0);
 }

@@ -14,14 +14,8 @@ namespace {
 TEST(RealPlatform, RedirectedInputIsRefusedWithAClearMessage) {
   int report[2];
   ASSERT_EQ(pipe(report), 0);
-  const int status = testing_support::run_in_child([&] {
-    const int null = open("/dev/null", O_RDONLY);
-    dup2(null, STDIN_FILENO);
-    std::string error;
-    const bool ok = platform::start_real_platform(error);
-    [[maybe_unused]] const ssize_t n = write(report[1], error.data(), error.size());
-    return ok ? 1 : 0;
-  });
+  // The child's standard input is /dev/null; the reason comes back on the pipe.
+  const int status = testing_support::run_child({"redirected-input", std::to_string(report[1])});
   close(report[1]);
   char buf[256] = {};
   const ssize_t n = read(report[0], buf, sizeof buf - 1);

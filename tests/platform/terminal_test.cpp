@@ -402,18 +402,8 @@ TEST(TerminalCrash, FatalSignalPutsTheTerminalBack) {
   ASSERT_TRUE(pty.ok());
   struct termios found {};
   tcgetattr(pty.slave(), &found);
-  const int status = testing_support::run_in_child([&] {
-    signal(SIGABRT, SIG_DFL);  // what the re-raise meets, whatever the test runner set
-    std::string error;
-    if (!platform::install_signal_handlers(error)) return 2;
-    Terminal t;
-    Terminal::Options opt;
-    opt.in_fd = opt.out_fd = pty.slave();
-    opt.term = "xterm";
-    if (!t.open(opt, error)) return 3;
-    raise(SIGABRT);
-    return 4;
-  });
+  // The child opens the terminal on the pty as xterm, then aborts.
+  const int status = testing_support::run_child({"terminal-crash", std::to_string(pty.slave())});
   ASSERT_TRUE(WIFSIGNALED(status)) << "exit status " << (WIFEXITED(status) ? WEXITSTATUS(status) : -1);
   EXPECT_EQ(WTERMSIG(status), SIGABRT);
   const std::string out = pty.take();

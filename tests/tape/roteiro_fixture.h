@@ -134,9 +134,9 @@ class RoteiroTest : public testing_support::HeadlessTest {
     if (cmd == '#' && payload.size() == 3) {
       const int reg = static_cast<uint8_t>(payload[2]);
       Bytes d(static_cast<size_t>(registros().at(reg)), 0);
-      if (reg == 17) d[0] = estado.flags;
-      if (reg == 20) d[0] = estado.flag_it;
-      if (reg == 27) d[0] = estado.datamov;
+      if (reg == 17 && !d.empty()) d[0] = estado.flags;
+      if (reg == 20 && !d.empty()) d[0] = estado.flag_it;
+      if (reg == 27 && !d.empty()) d[0] = estado.datamov;
       if (reg == 253) d = {estado.tipo, 1, 1};
       r.insert(r.end(), d.begin(), d.end());
       leitura = true;
@@ -144,7 +144,7 @@ class RoteiroTest : public testing_support::HeadlessTest {
       if (reg == 34) fim_leitura = payloads.size();
     } else if (payload.size() == 2 && leituras().count(cmd)) {
       Bytes d(static_cast<size_t>(leituras().at(cmd)), 0);
-      if (cmd == 26) d[0] = estado.alipro;
+      if (cmd == 26 && !d.empty()) d[0] = estado.alipro;
       r.insert(r.end(), d.begin(), d.end());
       leitura = true;
     }

@@ -8,13 +8,6 @@
 // empties the keyboard, as the console always has).
 #include <gtest/gtest.h>
 
-#include <unistd.h>
-
-#include <cstdlib>
-#include <filesystem>
-#include <fstream>
-#include <memory>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -22,69 +15,17 @@
 
 namespace {
 
-using terminal_test::TmuxSession;
-
-class CouponUnderTmux : public testing::Test {
+class CouponUnderTmux : public terminal_test::SimulatedConsole {
  protected:
   void SetUp() override {
-    if (std::system("command -v tmux >/dev/null 2>&1") != 0) GTEST_SKIP() << "tmux is not installed";
-    char tmpl[] = "/tmp/ecf-coupon-term-XXXXXX";
-    ASSERT_NE(mkdtemp(tmpl), nullptr);
-    dir_ = tmpl;
-    std::ofstream(dir_ + "/run.sh") << "ulimit -c 0\n"
-                                    << terminal_test::shell_quote(ECF_CONSOLE_BIN)
-                                    << " --simulate=paper=paper.txt\n"
-                                    << "echo \"EXIT:$?\"\n"
-                                    << "exec sleep 300\n";
-    session_ = std::make_unique<TmuxSession>(dir_, "xterm-256color", 80, 25, "sh ./run.sh");
-  }
-  void TearDown() override {
-    session_.reset();
-    if (!dir_.empty()) std::filesystem::remove_all(dir_);
+    SimulatedConsole::SetUp();
+    if (!IsSkipped() && !HasFatalFailure()) start("paper=paper.txt");
   }
 
-  // Waits until the pane shows `text` (or, with shown = false, no longer
-  // shows it).
-  ::testing::AssertionResult wait_for(const std::string& text, bool shown = true,
-                                      int timeout_ms = 8000) {
-    std::string last;
-    if (terminal_test::wait_poll(
-            [&] {
-              last = session_->capture_text();
-              return (last.find(text) != std::string::npos) == shown;
-            },
-            timeout_ms))
-      return ::testing::AssertionSuccess();
-    return ::testing::AssertionFailure() << "waiting for \"" << text << "\" to be "
-                                         << (shown ? "shown" : "gone") << "; the pane shows:\n"
-                                         << last;
-  }
-
-  // One command: the keys of its fields (the command is sent with the
-  // last), then its status display, closed here with Enter, and the coupon
-  // menu back.
+  // One command of the coupon menu, the menu back after it.
   void command(const std::vector<std::string>& keys) {
-    session_->send_keys(keys);
-    ASSERT_TRUE(wait_for("ACK "));
-    const std::string s = session_->capture_text();
-    EXPECT_EQ(s.find("Comando Não Executado"), std::string::npos) << "refused:\n" << s;
-    EXPECT_NE(s.find("Comando Executado"), std::string::npos) << s;
-    session_->send_keys({"Enter"});
-    // The menu's title stays visible under the status display: the menu is
-    // back when the display has gone.
-    ASSERT_TRUE(wait_for("ACK ", false));
-    ASSERT_TRUE(wait_for("Comandos do Cupom Fiscal"));
+    SimulatedConsole::command(keys, "Comandos do Cupom Fiscal");
   }
-
-  std::string paper() const {
-    std::ifstream f(dir_ + "/paper.txt");
-    std::stringstream s;
-    s << f.rdbuf();
-    return s.str();
-  }
-
-  std::string dir_;
-  std::unique_ptr<TmuxSession> session_;
 };
 
 TEST_F(CouponUnderTmux, CouponTypedInTheConsoleIsPrinted) {

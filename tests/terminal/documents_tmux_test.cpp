@@ -8,13 +8,6 @@
 // next batch only once the status display of the one before was seen.
 #include <gtest/gtest.h>
 
-#include <unistd.h>
-
-#include <cstdlib>
-#include <filesystem>
-#include <fstream>
-#include <memory>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -22,69 +15,20 @@
 
 namespace {
 
-using terminal_test::TmuxSession;
-
-class DocumentsUnderTmux : public testing::Test {
+class DocumentsUnderTmux : public terminal_test::SimulatedConsole {
  protected:
+  // The console with `--simulate=<simulate>`, taken to the hub.
   void start(const std::string& simulate) {
-    if (std::system("command -v tmux >/dev/null 2>&1") != 0) GTEST_SKIP() << "tmux is not installed";
-    char tmpl[] = "/tmp/ecf-documents-term-XXXXXX";
-    ASSERT_NE(mkdtemp(tmpl), nullptr);
-    dir_ = tmpl;
-    std::ofstream(dir_ + "/run.sh") << "ulimit -c 0\n"
-                                    << terminal_test::shell_quote(ECF_CONSOLE_BIN)
-                                    << " --simulate=" << simulate << "\n"
-                                    << "echo \"EXIT:$?\"\n"
-                                    << "exec sleep 300\n";
-    session_ = std::make_unique<TmuxSession>(dir_, "xterm-256color", 80, 25, "sh ./run.sh");
+    SimulatedConsole::start(simulate);
     ASSERT_TRUE(wait_for("Impressoras Fiscais Com MFD"));
     session_->send_keys({"4"});
     ASSERT_TRUE(wait_for("Demonstracao"));
-  }
-  void TearDown() override {
-    session_.reset();
-    if (!dir_.empty()) std::filesystem::remove_all(dir_);
-  }
-
-  ::testing::AssertionResult wait_for(const std::string& text, bool shown = true,
-                                      int timeout_ms = 8000) {
-    std::string last;
-    if (terminal_test::wait_poll(
-            [&] {
-              last = session_->capture_text();
-              return (last.find(text) != std::string::npos) == shown;
-            },
-            timeout_ms))
-      return ::testing::AssertionSuccess();
-    return ::testing::AssertionFailure() << "waiting for \"" << text << "\" to be "
-                                         << (shown ? "shown" : "gone") << "; the pane shows:\n"
-                                         << last;
   }
 
   // Opens a menu of the hub (or a submenu) and waits for its title.
   void opens(const std::vector<std::string>& keys, const std::string& title) {
     session_->send_keys(keys);
     ASSERT_TRUE(wait_for(title));
-  }
-
-  // One command: its keys, its status display (which must say the printer
-  // executed it), closed with Enter, and the menu `back` shown again.
-  void command(const std::vector<std::string>& keys, const std::string& back) {
-    session_->send_keys(keys);
-    ASSERT_TRUE(wait_for("ACK "));
-    const std::string s = session_->capture_text();
-    EXPECT_EQ(s.find("Comando Não Executado"), std::string::npos) << "refused:\n" << s;
-    EXPECT_NE(s.find("Comando Executado"), std::string::npos) << s;
-    session_->send_keys({"Enter"});
-    ASSERT_TRUE(wait_for("ACK ", false));
-    ASSERT_TRUE(wait_for(back));
-  }
-
-  std::string paper() const {
-    std::ifstream f(dir_ + "/paper.txt");
-    std::stringstream s;
-    s << f.rdbuf();
-    return s.str();
   }
 
   // The line of the pane that holds `label`.
@@ -102,9 +46,6 @@ class DocumentsUnderTmux : public testing::Test {
     for (const std::string& l : lines)
       EXPECT_NE(p.find(l), std::string::npos) << "missing \"" << l << "\" in:\n" << p;
   }
-
-  std::string dir_;
-  std::unique_ptr<TmuxSession> session_;
 };
 
 constexpr char kCupom[] = "Comandos do Cupom Fiscal";

@@ -4,12 +4,6 @@
 // its pages; then the full reading of the older image.
 #include <gtest/gtest.h>
 
-#include <unistd.h>
-
-#include <cstdlib>
-#include <filesystem>
-#include <fstream>
-#include <memory>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -18,40 +12,11 @@
 
 namespace {
 
-using terminal_test::TmuxSession;
-
-class InfoUnderTmux : public testing::Test {
+class InfoUnderTmux : public terminal_test::SimulatedConsole {
  protected:
-  void start(const std::string& options) {
-    if (std::system("command -v tmux >/dev/null 2>&1") != 0) GTEST_SKIP() << "tmux is not installed";
-    char tmpl[] = "/tmp/ecf-info-term-XXXXXX";
-    ASSERT_NE(mkdtemp(tmpl), nullptr);
-    dir_ = tmpl;
-    std::ofstream(dir_ + "/run.sh") << "ulimit -c 0\n"
-                                    << terminal_test::shell_quote(ECF_CONSOLE_BIN) << " --simulate="
-                                    << options << "paper=paper.txt\n"
-                                    << "echo \"EXIT:$?\"\n"
-                                    << "exec sleep 300\n";
-    session_ = std::make_unique<TmuxSession>(dir_, "xterm-256color", 80, 25, "sh ./run.sh");
-  }
-  void TearDown() override {
-    session_.reset();
-    if (!dir_.empty()) std::filesystem::remove_all(dir_);
-  }
-
-  ::testing::AssertionResult wait_for(const std::string& text, bool shown = true, int timeout_ms = 8000) {
-    std::string last;
-    if (terminal_test::wait_poll(
-            [&] {
-              last = session_->capture_text();
-              return (last.find(text) != std::string::npos) == shown;
-            },
-            timeout_ms))
-      return ::testing::AssertionSuccess();
-    return ::testing::AssertionFailure() << "waiting for \"" << text << "\" to be "
-                                         << (shown ? "shown" : "gone") << "; the pane shows:\n"
-                                         << last;
-  }
+  // The console with a simulated printer of `options` (each followed by a
+  // comma), its paper in paper.txt.
+  void start(const std::string& options) { SimulatedConsole::start(options + "paper=paper.txt"); }
 
   // A line of the pane that holds `key`, or empty.
   std::string line_with(const std::string& key) {
@@ -61,14 +26,9 @@ class InfoUnderTmux : public testing::Test {
     return {};
   }
 
+  // One command of the coupon menu, the menu back after it.
   void command(const std::vector<std::string>& keys) {
-    session_->send_keys(keys);
-    ASSERT_TRUE(wait_for("ACK "));
-    const std::string s = session_->capture_text();
-    EXPECT_NE(s.find("Comando Executado"), std::string::npos) << s;
-    session_->send_keys({"Enter"});
-    ASSERT_TRUE(wait_for("ACK ", false));
-    ASSERT_TRUE(wait_for("Comandos do Cupom Fiscal"));
+    SimulatedConsole::command(keys, "Comandos do Cupom Fiscal");
   }
 
   void to_info_menu() {
@@ -85,9 +45,6 @@ class InfoUnderTmux : public testing::Test {
     session_->send_keys({"7"});
     ASSERT_TRUE(wait_for("EXIT:0"));
   }
-
-  std::string dir_;
-  std::unique_ptr<TmuxSession> session_;
 };
 
 TEST_F(InfoUnderTmux, MfdPagesShowTheCouponJustSold) {
@@ -134,11 +91,9 @@ TEST_F(InfoUnderTmux, MfdPagesShowTheCouponJustSold) {
   session_->send_keys({"Escape"});
   leave();
 
-  std::ifstream f(dir_ + "/paper.txt");
-  std::stringstream p;
-  p << f.rdbuf();
+  const std::string p = paper();
   for (const char* v : {"20,00", "5,50", "2,55", "22,95", "Cartao"})
-    EXPECT_NE(p.str().find(v), std::string::npos) << v << " not on the paper:\n" << p.str();
+    EXPECT_NE(p.find(v), std::string::npos) << v << " not on the paper:\n" << p;
 }
 
 TEST_F(InfoUnderTmux, OlderImageFromTheFullReading) {

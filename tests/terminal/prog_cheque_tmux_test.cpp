@@ -10,11 +10,6 @@
 
 #include <unistd.h>
 
-#include <cstdlib>
-#include <filesystem>
-#include <fstream>
-#include <memory>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -22,45 +17,15 @@
 
 namespace {
 
-using terminal_test::TmuxSession;
-
 // 120 characters of the line the console keeps, then 30 it must drop.
 const std::string kCmc7 = "<" + std::string(59, '3') + ">" + std::string(58, '7') + ":" +
                           std::string(30, 'Z');
 
-class ProgramacaoUnderTmux : public testing::Test {
+class ProgramacaoUnderTmux : public terminal_test::SimulatedConsole {
  protected:
   void SetUp() override {
-    if (std::system("command -v tmux >/dev/null 2>&1") != 0) GTEST_SKIP() << "tmux is not installed";
-    char tmpl[] = "/tmp/ecf-prog-term-XXXXXX";
-    ASSERT_NE(mkdtemp(tmpl), nullptr);
-    dir_ = tmpl;
-    std::ofstream(dir_ + "/run.sh") << "ulimit -c 0\n"
-                                    << terminal_test::shell_quote(ECF_CONSOLE_BIN) << " "
-                                    << terminal_test::shell_quote("--simulate=paper=paper.txt,cmc7=" + kCmc7)
-                                    << "\n"
-                                    << "echo \"EXIT:$?\"\n"
-                                    << "exec sleep 300\n";
-    session_ = std::make_unique<TmuxSession>(dir_, "xterm-256color", 80, 25, "sh ./run.sh");
-  }
-  void TearDown() override {
-    session_.reset();
-    if (!dir_.empty()) std::filesystem::remove_all(dir_);
-  }
-
-  ::testing::AssertionResult wait_for(const std::string& text, bool shown = true,
-                                      int timeout_ms = 8000) {
-    std::string last;
-    if (terminal_test::wait_poll(
-            [&] {
-              last = session_->capture_text();
-              return (last.find(text) != std::string::npos) == shown;
-            },
-            timeout_ms))
-      return ::testing::AssertionSuccess();
-    return ::testing::AssertionFailure() << "waiting for \"" << text << "\" to be "
-                                         << (shown ? "shown" : "gone") << "; the pane shows:\n"
-                                         << last;
+    SimulatedConsole::SetUp();
+    if (!IsSkipped() && !HasFatalFailure()) start("paper=paper.txt,cmc7=" + kCmc7);
   }
 
   // The pane once it has stopped changing: the console repaints at most
@@ -92,16 +57,6 @@ class ProgramacaoUnderTmux : public testing::Test {
     ASSERT_TRUE(wait_for("ACK ", false));
     ASSERT_TRUE(wait_for(menu));
   }
-
-  std::string paper() const {
-    std::ifstream f(dir_ + "/paper.txt");
-    std::stringstream s;
-    s << f.rdbuf();
-    return s.str();
-  }
-
-  std::string dir_;
-  std::unique_ptr<TmuxSession> session_;
 };
 
 TEST_F(ProgramacaoUnderTmux, ProgramThenSellThenPrintAChequeAndReadIt) {

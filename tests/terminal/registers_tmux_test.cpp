@@ -4,53 +4,20 @@
 // a single-register query agrees with the full reading.
 #include <gtest/gtest.h>
 
-#include <unistd.h>
-
-#include <cctype>
-#include <cstdlib>
-#include <filesystem>
-#include <fstream>
-#include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "tmux_session.h"
 
 namespace {
 
-using terminal_test::TmuxSession;
-
-class RegistersUnderTmux : public testing::Test {
+class RegistersUnderTmux : public terminal_test::SimulatedConsole {
  protected:
   void SetUp() override {
-    if (std::system("command -v tmux >/dev/null 2>&1") != 0) GTEST_SKIP() << "tmux is not installed";
-    char tmpl[] = "/tmp/ecf-regs-term-XXXXXX";
-    ASSERT_NE(mkdtemp(tmpl), nullptr);
-    dir_ = tmpl;
-    std::ofstream(dir_ + "/run.sh") << "ulimit -c 0\n"
-                                    << terminal_test::shell_quote(ECF_CONSOLE_BIN)
-                                    << " --simulate=paper=paper.txt\n"
-                                    << "echo \"EXIT:$?\"\n"
-                                    << "exec sleep 300\n";
-    session_ = std::make_unique<TmuxSession>(dir_, "xterm-256color", 80, 25, "sh ./run.sh");
-  }
-  void TearDown() override {
-    session_.reset();
-    if (!dir_.empty()) std::filesystem::remove_all(dir_);
-  }
-
-  ::testing::AssertionResult wait_for(const std::string& text, bool shown = true, int timeout_ms = 15000) {
-    std::string last;
-    if (terminal_test::wait_poll(
-            [&] {
-              last = session_->capture_text();
-              return (last.find(text) != std::string::npos) == shown;
-            },
-            timeout_ms))
-      return ::testing::AssertionSuccess();
-    return ::testing::AssertionFailure() << "waiting for \"" << text << "\" to be "
-                                         << (shown ? "shown" : "gone") << "; the pane shows:\n"
-                                         << last;
+    SimulatedConsole::SetUp();
+    wait_ms_ = 15000;
+    if (!IsSkipped() && !HasFatalFailure()) start("paper=paper.txt");
   }
 
   // The value printed after a label's dots on the pane.
@@ -80,18 +47,10 @@ class RegistersUnderTmux : public testing::Test {
     return r;
   }
 
+  // One command of the coupon menu, the menu back after it.
   void command(const std::vector<std::string>& keys) {
-    session_->send_keys(keys);
-    ASSERT_TRUE(wait_for("ACK "));
-    const std::string s = session_->capture_text();
-    EXPECT_NE(s.find("Comando Executado"), std::string::npos) << s;
-    session_->send_keys({"Enter"});
-    ASSERT_TRUE(wait_for("ACK ", false));
-    ASSERT_TRUE(wait_for("Comandos do Cupom Fiscal"));
+    SimulatedConsole::command(keys, "Comandos do Cupom Fiscal");
   }
-
-  std::string dir_;
-  std::unique_ptr<TmuxSession> session_;
 };
 
 TEST_F(RegistersUnderTmux, CountersReadBackFollowTheCoupon) {

@@ -3,15 +3,27 @@
 // with send-keys and read with capture-pane.
 #pragma once
 
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <gtest/gtest.h>
 #include <unistd.h>
 
 #include <array>
+#include <cerrno>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <functional>
+#include <memory>
+#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
+
+extern "C" char** environ;
 
 namespace terminal_test {
 
@@ -170,6 +182,7 @@ class TmuxSession {
       std::fclose(f);
     }
     conf_ = conf;
+    start_watchdog();
     tmux("new-session -d -s ecf -x " + std::to_string(cols) + " -y " + std::to_string(rows) + " -c " +
          shell_quote(dir) + " " + shell_quote(command));
     socket_path_ = display("#{socket_path}");
@@ -178,6 +191,12 @@ class TmuxSession {
     tmux("kill-server");
     // The server leaves its socket behind.
     if (!socket_path_.empty()) unlink(socket_path_.c_str());
+    if (watchdog_pipe_ >= 0) close(watchdog_pipe_);  // the watchdog ends
+    if (watchdog_ > 0) {
+      int status = 0;
+      while (waitpid(watchdog_, &status, 0) < 0 && errno == EINTR) {
+      }
+    }
   }
   TmuxSession(const TmuxSession&) = delete;
   TmuxSession& operator=(const TmuxSession&) = delete;
@@ -209,9 +228,105 @@ class TmuxSession {
     return run_output("env -u TMUX LC_ALL=C.UTF-8 tmux -u -L " + socket_ + " -f " + shell_quote(conf_) +
                       " " + args + " 2>/dev/null");
   }
+  // The tmux server is a daemon: a test process killed by a time-out (or
+  // by anything else) would leave it running, with the console in its
+  // pane.  A small shell waits on a pipe whose only writer is this
+  // process; when the process ends, however it ends, the pipe reads end
+  // of file and the shell ends the server.
+  void start_watchdog() {
+    int fds[2];
+    if (pipe2(fds, O_CLOEXEC) != 0) return;
+    const std::string kill_server = "env -u TMUX tmux -L " + socket_ + " kill-server 2>/dev/null";
+    std::string script = "read x; " + kill_server + "; exit 0";
+    std::vector<char*> argv{const_cast<char*>("sh"), const_cast<char*>("-c"), script.data(), nullptr};
+    posix_spawn_file_actions_t fa;
+    posix_spawn_file_actions_init(&fa);
+    posix_spawn_file_actions_adddup2(&fa, fds[0], 0);  // a dup keeps no close-on-exec
+    pid_t pid = -1;
+    if (posix_spawnp(&pid, "sh", &fa, nullptr, argv.data(), environ) == 0) watchdog_ = pid;
+    posix_spawn_file_actions_destroy(&fa);
+    close(fds[0]);
+    watchdog_pipe_ = fds[1];
+  }
+
   std::string socket_;
   std::string socket_path_;
   std::string conf_ = "/dev/null";
+  pid_t watchdog_ = -1;
+  int watchdog_pipe_ = -1;
+};
+
+// A test that drives the real console in a tmux pane (80 x 25,
+// xterm-256color) against the console's own simulated printer, from a
+// scratch folder of its own that goes with the test.  When the console ends
+// the pane shows "EXIT:<status>" and stays, for the checks that follow.
+class SimulatedConsole : public testing::Test {
+ protected:
+  void SetUp() override {
+    if (std::system("command -v tmux >/dev/null 2>&1") != 0) GTEST_SKIP() << "tmux is not installed";
+    char tmpl[] = "/tmp/ecf-term-XXXXXX";
+    ASSERT_NE(mkdtemp(tmpl), nullptr);
+    dir_ = tmpl;
+  }
+  void TearDown() override {
+    session_.reset();
+    if (!dir_.empty()) std::filesystem::remove_all(dir_);
+  }
+
+  // Starts the console with `--simulate=<simulate>`; paths in it are taken
+  // from the scratch folder (paper=paper.txt: see paper()).
+  void start(const std::string& simulate) {
+    std::ofstream(dir_ + "/run.sh") << "ulimit -c 0\n"
+                                    << shell_quote(ECF_CONSOLE_BIN) << " " << shell_quote("--simulate=" + simulate)
+                                    << "\n"
+                                    << "echo \"EXIT:$?\"\n"
+                                    << "exec sleep 300\n";
+    session_ = std::make_unique<TmuxSession>(dir_, "xterm-256color", 80, 25, "sh ./run.sh");
+  }
+
+  // Waits until the pane shows `text` (or, with shown = false, no longer
+  // shows it); 0 ms: the fixture's wait_ms_.
+  ::testing::AssertionResult wait_for(const std::string& text, bool shown = true, int timeout_ms = 0) {
+    std::string last;
+    if (wait_poll(
+            [&] {
+              last = session_->capture_text();
+              return (last.find(text) != std::string::npos) == shown;
+            },
+            timeout_ms > 0 ? timeout_ms : wait_ms_))
+      return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << "waiting for \"" << text << "\" to be "
+                                         << (shown ? "shown" : "gone") << "; the pane shows:\n"
+                                         << last;
+  }
+
+  // One command: its keys (the command is sent with the last), then its
+  // status display, which must say the printer executed it, closed here
+  // with Enter, and the menu titled `back` shown again.  The menu's title
+  // stays visible under the status display: the menu is back when the
+  // display has gone.
+  void command(const std::vector<std::string>& keys, const std::string& back) {
+    session_->send_keys(keys);
+    ASSERT_TRUE(wait_for("ACK "));
+    const std::string s = session_->capture_text();
+    EXPECT_EQ(s.find("Comando Não Executado"), std::string::npos) << "refused:\n" << s;
+    EXPECT_NE(s.find("Comando Executado"), std::string::npos) << s;
+    session_->send_keys({"Enter"});
+    ASSERT_TRUE(wait_for("ACK ", false));
+    ASSERT_TRUE(wait_for(back));
+  }
+
+  // What the simulated printer has printed so far (with paper=paper.txt).
+  std::string paper() const {
+    std::ifstream f(dir_ + "/paper.txt");
+    std::stringstream s;
+    s << f.rdbuf();
+    return s.str();
+  }
+
+  std::string dir_;
+  std::unique_ptr<TmuxSession> session_;
+  int wait_ms_ = 8000;
 };
 
 }  // namespace terminal_test
