@@ -8,6 +8,7 @@
 
 #include "info/bcd.h"
 #include "info/cmdinfo_leitura.h"
+#include "info/cmdinfo_listas.h"
 #include "info/cmdinfo_receive.h"
 #include "info/cmdinfo_records.h"
 #include "info/cmdinfo_screens.h"
@@ -38,12 +39,6 @@ bool le_tabela(char reg, T* dest, const char* titulo) {
   return true;
 }
 
-void valor_v2(int col, int row, const bcd& v) {
-  char t[kBcdTextSize] = {};
-  v.string(t, "v2");
-  dado_em(col, row, reinterpret_cast<const uint8_t*>(t), kTexto, 19);
-}
-
 void numeros_2(int primeiro, int ultimo, int row) {
   for (int n = primeiro; n <= ultimo; ++n) {
     gotoxy(1, row + n - primeiro);
@@ -64,11 +59,7 @@ void pagina_formas(int pagina) {
   // takes the first, so that nothing scrolls the list away from its values.
   if (pagina == 0) texto_em(1, 1, kDica);
   numeros_2(primeiro, ultimo, 3);
-  for (int n = primeiro; n <= ultimo; ++n) {
-    const int row = 3 + n - primeiro;
-    dado_em(12, row, fp.descr[n - 1], kTexto, 16);
-    valor_v2(28, row, fp.valor[n - 1]);
-  }
+  linhas_formas(primeiro, ultimo);
 }
 
 void pagina_cnf(int pagina) {
@@ -79,14 +70,7 @@ void pagina_cnf(int pagina) {
   texto_em(1, 1, "TOT  CONT -----DESCRICAO----- VALOR ACUMULADO");
   numeros_2(primeiro, ultimo, 2);
   if (pagina == 0) texto_em(1, 22, kDica);
-  for (int n = primeiro; n <= ultimo; ++n) {
-    const receb& r = rcb[n - 1];
-    const int row = 2 + n - primeiro;
-    valor_em(6, row);
-    cprintf("%1.4d", r.contador());
-    dado_em(16, row, r.descricao, kTexto, 19);
-    valor_v2(31, row, r.valor);
-  }
+  linhas_comprovantes(primeiro, ultimo);
 }
 
 }  // namespace
