@@ -9,6 +9,8 @@
 //    the file complete, and from the reading's window on the terminal (which
 //    leaves out the 10 ms the keyboard layer waits after every key), beside
 //    cat started on the same kind of stream.
+//    The fiscal memory dump into "Mf.dat" (512 KiB), from its window to the
+//    file renamed into place, beside cat from the frame on.
 // 2. The same reading paced at 9600 baud (paced-KiB of it; 0 skips it): the
 //    time from the key that sends the command to the file closed, against
 //    the line time (10 bits a byte, both directions); the console's CPU
@@ -425,6 +427,78 @@ CatRun cat_reading(const std::string& port, size_t reply, bool paced, const std:
   return r;
 }
 
+// The fiscal memory dump into "Mf.dat" (512 KiB, exactly): from the dump's
+// window on the terminal to the file renamed into place.
+double console_dump(const std::string& dir, const std::string& port) {
+  Console c(dir, port);
+  to_main_menu(c, true);
+  c.type("4");
+  c.expect("Informacoes da Impressora");
+  c.type("5");
+  c.expect("Leitura dos Dados da Memoria Fiscal");
+  c.type("7");
+  c.expect("Informe o Numero de Bytes");
+  const int in = inotify_init1(IN_CLOEXEC | IN_NONBLOCK);
+  if (in < 0 || inotify_add_watch(in, dir.c_str(), IN_MOVED_TO | IN_CLOSE_WRITE) < 0) die("inotify");
+  c.type("\x1b[B\r");  // "512k"
+  Steady::time_point window{}, done{};
+  const auto sent = Steady::now();
+  while (done == Steady::time_point{}) {
+    pollfd p[2] = {{c.master(), POLLIN, 0}, {in, POLLIN, 0}};
+    if (poll(p, 2, 1000) < 0) continue;
+    if (p[0].revents & POLLIN) {
+      c.pump(0);
+      if (window == Steady::time_point{} && c.shown("Recebendo")) window = c.last_output();
+    }
+    if (p[1].revents & POLLIN) {
+      alignas(inotify_event) char buf[4096];
+      const ssize_t n = read(in, buf, sizeof buf);
+      for (ssize_t at = 0; at < n;) {
+        const auto* e = reinterpret_cast<const inotify_event*>(buf + at);
+        if (e->len && std::strcmp(e->name, "Mf.dat") == 0) done = Steady::now();
+        at += static_cast<ssize_t>(sizeof(inotify_event) + e->len);
+      }
+    }
+    if (secs(sent, Steady::now()) > 600) die("the dump did not end");
+  }
+  close(in);
+  return secs(window == Steady::time_point{} ? sent : window, done);
+}
+
+// cat on the same dump: the frame by hand, cat from then on, until the
+// acknowledgement, the image and the two status bytes are in.
+double cat_dump(const std::string& port, const std::string& out) {
+  const int fd = open(port.c_str(), O_RDWR | O_NOCTTY | O_CLOEXEC);
+  if (fd < 0) die("cannot open the simulator's pty");
+  termios t{};
+  tcgetattr(fd, &t);
+  cfmakeraw(&t);
+  tcsetattr(fd, TCSANOW, &t);
+  static const char kPayload[] = "\x1b\x0bMF2";
+  const std::vector<uint8_t> frame = frame_of(std::vector<uint8_t>(kPayload, kPayload + 5));
+  unlink(out.c_str());
+  const auto start = Steady::now();
+  if (write(fd, frame.data(), frame.size()) != static_cast<ssize_t>(frame.size())) die("frame");
+  const pid_t pid = fork();
+  if (pid == 0) {
+    dup2(fd, 0);
+    const int o = open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    dup2(o, 1);
+    execlp("cat", "cat", static_cast<char*>(nullptr));
+    _exit(127);
+  }
+  struct stat st {};
+  while (!(stat(out.c_str(), &st) == 0 && static_cast<size_t>(st.st_size) >= 1 + 524288 + 2)) {
+    usleep(200);
+    if (secs(start, Steady::now()) > 600) die("cat did not get the whole dump");
+  }
+  const double d = secs(start, Steady::now());
+  kill(pid, SIGTERM);
+  waitpid(pid, nullptr, 0);
+  close(fd);
+  return d;
+}
+
 double median(std::vector<double> v) {
   std::sort(v.begin(), v.end());
   return v.empty() ? 0 : v[v.size() / 2];
@@ -458,6 +532,25 @@ void unpaced(int runs) {
   std::printf("  median of %d: console %.4f s from the key (%.2f x cat), %.4f s from its window (%.2f x cat);"
               " cat %.4f s (target <= 2)\n",
               runs, c, c / k, w, w / k, k);
+}
+
+void dump(int runs) {
+  const std::string state = g_dir + "/state-dump";
+  make_state(state, 0);
+  std::printf("== the fiscal memory dump into Mf.dat (512 KiB), unpaced\n");
+  std::vector<double> console, cat;
+  for (int i = 0; i < runs; ++i) {
+    Sim s = start_sim(state, false);
+    const double c = console_dump(fresh_dir("console-dump"), s.pty);
+    const double k = cat_dump(s.pty, g_dir + "/cat-dump.out");
+    stop(s.pid);
+    std::printf("  run %d: console %.4f s from its window, cat %.4f s from the frame\n", i + 1, c, k);
+    std::fflush(stdout);
+    console.push_back(c);
+    cat.push_back(k);
+  }
+  std::printf("  median of %d: console %.4f s, cat %.4f s, console / cat %.2f (target <= 2)\n", runs,
+              median(console), median(cat), median(console) / median(cat));
 }
 
 void paced(int runs, size_t kib) {
@@ -558,6 +651,7 @@ int main(int argc, char** argv) {
   std::fflush(stdout);
   if (wait_s > 0) waits(wait_s);
   if (runs > 0) unpaced(runs);
+  if (runs > 0) dump(runs);
   if (kib > 0) paced(1, kib);
   if (getloadavg(load, 3) == 3) std::printf("load average at the end: %.2f %.2f %.2f\n", load[0], load[1], load[2]);
   const std::string rm = "rm -rf '" + g_dir + "'";

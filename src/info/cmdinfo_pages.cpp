@@ -1,6 +1,8 @@
 // The status page and the page loop that both images share.
 #include "info/cmdinfo_screens.h"
 
+#include <algorithm>
+
 #include "ui/keyboard.h"
 #include "ui/console.h"
 #include "ui/newmenu.h"
@@ -88,6 +90,26 @@ void data_hora_em(int col, int row, const uint8_t* p) {
   valor_em(col, row);
   impr_dado(p, kData, 3);
   impr_dado(p + 3, kHora, 3);
+}
+
+void aliquotas_em(uint8_t programadas, const uint8_t (*aliquotas)[2], const uint8_t (*totais)[7],
+                  const uint8_t vinc[2], const char* servico) {
+  constexpr int kMaxAliquotas = 16;
+  for (int k = 0; k < kMaxAliquotas; ++k) {
+    gotoxy(1, 6 + k);
+    cprintf("%02d-", k + 1);
+  }
+  valor_em(23, 3);
+  cprintf("%1.2d", programadas);
+  const int n = std::min<int>(programadas, kMaxAliquotas);
+  for (int k = 0; k < n; ++k) {
+    dado_em(6, 6 + k, aliquotas[k], kValor, 2);
+    dado_em(18, 6 + k, totais[k], kValor, 7);
+  }
+  for (int k = 0; k < kMaxAliquotas; ++k) {
+    valor_em(12, 6 + k);
+    cputs(aliquota_iss(vinc, k) ? servico : "ICMS");
+  }
 }
 
 void tela_status(const uint8_t status[2], bool mfd) {

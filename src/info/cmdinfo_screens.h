@@ -62,6 +62,13 @@ void numeros(int primeiro, int ultimo, int row);
 void dado_em(int col, int row, const uint8_t* p, unsigned char tipo, int tam);
 void data_hora_em(int col, int row, const uint8_t* p);
 
+// The rates of a fiscal totals page: 01- to 16- from row 6, the printer's
+// count of programmed rates at row 3, each programmed rate with its total
+// (the tables hold 16, whatever the count says), and every rate's type:
+// `servico` where the type bytes `vinc` mark a service rate, else "ICMS".
+void aliquotas_em(uint8_t programadas, const uint8_t (*aliquotas)[2], const uint8_t (*totais)[7],
+                  const uint8_t vinc[2], const char* servico);
+
 // The pages of the older image (info, fp, rcb, dep); returns the last key.
 int show_info();
 

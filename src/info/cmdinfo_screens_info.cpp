@@ -1,10 +1,7 @@
 // The twelve pages of the older printers' image: the status, the identity,
 // the fiscal and non-fiscal totals, the counters, the payment forms, the
 // vouchers and the departments.
-#include <algorithm>
-#include <cstring>
-
-#include "info/bcd.h"
+#include "info/cmdinfo_listas.h"
 #include "info/cmdinfo_records.h"
 #include "info/cmdinfo_screens.h"
 #include "ui/console.h"
@@ -16,7 +13,6 @@ using namespace ui;
 namespace {
 
 constexpr int kUltimaPagina = 11;
-constexpr int kMaxAliquotas = 16;
 
 constexpr Linha kGeral[] = {
     {1, 1, "Numero de Serie:............"},  {1, 2, "Versao do Firmware:........."},
@@ -66,22 +62,7 @@ constexpr Linha kFiscais[] = {
 
 void pagina_fiscais() {
   modelo(kFiscais);
-  for (int k = 0; k < kMaxAliquotas; ++k) {
-    gotoxy(1, 6 + k);
-    cprintf("%02d-", k + 1);
-  }
-  valor_em(23, 3);
-  cprintf("%1.2d", info.alipro);
-  // The count is the printer's: the tables hold 16 rates.
-  const int programadas = std::min<int>(info.alipro, kMaxAliquotas);
-  for (int k = 0; k < programadas; ++k) {
-    dado_em(6, 6 + k, info.aliquotas[k], kValor, 2);
-    dado_em(18, 6 + k, info.tributados[k], kValor, 7);
-  }
-  for (int k = 0; k < kMaxAliquotas; ++k) {
-    valor_em(12, 6 + k);
-    cputs(aliquota_iss(info.flagiss, k) ? "ISS" : "ICMS");
-  }
+  aliquotas_em(info.alipro, info.aliquotas, info.tributados, info.flagiss, "ISS");
   dado_em(57, 6, info.isencao, kValor, 7);
   dado_em(57, 7, info.naoincidencia, kValor, 7);
   dado_em(57, 8, info.substituicao, kValor, 7);
@@ -136,48 +117,22 @@ void pagina_contadores() {
   dado_em(c, 12, info.contbil, kContador, 3);
 }
 
-// A packed-decimal amount as the pages show it: 19 characters, sign first.
-void valor_v2(int col, int row, const bcd& v) {
-  char t[kBcdTextSize] = {};
-  v.string(t, "v2");
-  dado_em(col, row, reinterpret_cast<const uint8_t*>(t), kTexto, 19);
-}
-
 void pagina_formas(int primeiro, int ultimo) {
   texto_em(1, 1, "FORMA -----DESCRICAO----- VALOR ACUMULADO");
   numeros(primeiro, ultimo, 3);
-  for (int n = primeiro; n <= ultimo; ++n) {
-    const int row = 3 + n - primeiro;
-    dado_em(12, row, fp.descr[n - 1], kTexto, 16);
-    valor_v2(28, row, fp.valor[n - 1]);
-  }
+  linhas_formas(primeiro, ultimo);
 }
 
 void pagina_comprovantes(int primeiro, int ultimo) {
   texto_em(1, 1, "TOT  CONT -----DESCRICAO----- VALOR ACUMULADO");
   numeros(primeiro, ultimo, 2);
-  for (int n = primeiro; n <= ultimo; ++n) {
-    const receb& r = rcb[n - 1];
-    const int row = 2 + n - primeiro;
-    valor_em(6, row);
-    cprintf("%1.4d", r.contador());
-    dado_em(16, row, r.descricao, kTexto, 19);
-    valor_v2(31, row, r.valor);
-  }
+  linhas_comprovantes(primeiro, ultimo);
 }
 
 void pagina_departamentos() {
   texto_em(1, 1, "DEP  DESCRICAO-----    VALOR ACUMULADO-------QUANTIDADE");
   numeros(1, 20, 2);
-  for (int k = 0; k < 20; ++k) {
-    const departamento& d = dep[k];
-    dado_em(6, 2 + k, d.descricao, kTexto, 10);
-    valor_v2(24, 2 + k, d.valor);
-    char q[kBcdTextSize] = {};
-    d.quantidade.string(q, "vsz4");
-    valor_em(46, 2 + k);
-    cputs(q);
-  }
+  linhas_departamentos();
 }
 
 void desenha_info(int pagina) {

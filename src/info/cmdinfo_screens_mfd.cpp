@@ -2,8 +2,6 @@
 // the fiscal and non-fiscal totalisers, the management reports and the
 // payment means.  Each page is its template, then its values in yellow at
 // fixed positions of the window.
-#include <algorithm>
-
 #include "info/cmdinfo_mfd.h"
 #include "info/cmdinfo_screens.h"
 #include "ui/console.h"
@@ -15,7 +13,6 @@ using namespace ui;
 namespace {
 
 constexpr int kUltimaPagina = 8;
-constexpr int kMaxAliquotas = 16;
 
 constexpr Linha kGeral[] = {
     {1, 1, "Numero de Serie:............"},  {1, 2, "Numero de Serie da MFD:....."},
@@ -124,23 +121,7 @@ constexpr Linha kFiscais[] = {
 void pagina_fiscais() {
   const InfoMFD& m = infoMFD;
   modelo(kFiscais);
-  for (int k = 0; k < kMaxAliquotas; ++k) {
-    gotoxy(1, 6 + k);
-    cprintf("%02d-", k + 1);
-  }
-  valor_em(23, 3);
-  cprintf("%1.2d", m.ALIQ.ALIQ_PROG);
-  // The count is the printer's: the tables hold 16 rates, so a larger
-  // count shows 16 rows.
-  const int programadas = std::min<int>(m.ALIQ.ALIQ_PROG, kMaxAliquotas);
-  for (int k = 0; k < programadas; ++k) {
-    dado_em(6, 6 + k, m.ALIQ.ALIQUOTAS[k], kValor, 2);
-    dado_em(18, 6 + k, m.TPS.TF[k], kValor, 7);
-  }
-  for (int k = 0; k < kMaxAliquotas; ++k) {
-    valor_em(12, 6 + k);
-    cputs(aliquota_iss(m.VINC_ISSQN, k) ? "ISSQN" : "ICMS");
-  }
+  aliquotas_em(m.ALIQ.ALIQ_PROG, m.ALIQ.ALIQUOTAS, m.TPS.TF, m.VINC_ISSQN, "ISSQN");
   for (int k = 16; k < 28; ++k) dado_em(62, 6 + k - 16, m.TPS.TF[k], kValor, 7);
   dado_em(54, 21, m.TPS.GT, kValor, 9);
 }

@@ -2,12 +2,10 @@
 // into its global, then shows it in a framed window of its own.  A reading
 // that does not end well (a refusal, silence, an abort, a return code)
 // says why and shows nothing, and the table keeps its last reading.
-#include <algorithm>
 #include <cstring>
-#include <string>
 
-#include "info/bcd.h"
 #include "info/cmdinfo_leitura.h"
+#include "info/cmdinfo_listas.h"
 #include "info/cmdinfo_receive.h"
 #include "info/cmdinfo_records.h"
 #include "info/cmdinfo_screens.h"
@@ -38,12 +36,6 @@ bool le_tabela(char reg, T* dest, const char* titulo) {
   return true;
 }
 
-void valor_v2(int col, int row, const bcd& v) {
-  char t[kBcdTextSize] = {};
-  v.string(t, "v2");
-  dado_em(col, row, reinterpret_cast<const uint8_t*>(t), kTexto, 19);
-}
-
 void numeros_2(int primeiro, int ultimo, int row) {
   for (int n = primeiro; n <= ultimo; ++n) {
     gotoxy(1, row + n - primeiro);
@@ -64,11 +56,7 @@ void pagina_formas(int pagina) {
   // takes the first, so that nothing scrolls the list away from its values.
   if (pagina == 0) texto_em(1, 1, kDica);
   numeros_2(primeiro, ultimo, 3);
-  for (int n = primeiro; n <= ultimo; ++n) {
-    const int row = 3 + n - primeiro;
-    dado_em(12, row, fp.descr[n - 1], kTexto, 16);
-    valor_v2(28, row, fp.valor[n - 1]);
-  }
+  linhas_formas(primeiro, ultimo);
 }
 
 void pagina_cnf(int pagina) {
@@ -79,14 +67,7 @@ void pagina_cnf(int pagina) {
   texto_em(1, 1, "TOT  CONT -----DESCRICAO----- VALOR ACUMULADO");
   numeros_2(primeiro, ultimo, 2);
   if (pagina == 0) texto_em(1, 22, kDica);
-  for (int n = primeiro; n <= ultimo; ++n) {
-    const receb& r = rcb[n - 1];
-    const int row = 2 + n - primeiro;
-    valor_em(6, row);
-    cprintf("%1.4d", r.contador());
-    dado_em(16, row, r.descricao, kTexto, 19);
-    valor_v2(31, row, r.valor);
-  }
+  linhas_comprovantes(primeiro, ultimo);
 }
 
 }  // namespace
@@ -111,20 +92,7 @@ int RecebeDeptos() {
   JanelaMenu(10, 1, 68, 24, kBranco, 3, "Departamentos");
   texto_em(1, 1, "DEP  DESCRICAO-----    VALOR ACUMULADO-------QUANTIDADE");
   numeros_2(1, 20, 2);
-  const int largura = console().win.right - console().win.left + 1;
-  for (int k = 0; k < 20; ++k) {
-    const departamento& d = dep[k];
-    dado_em(6, 2 + k, d.descricao, kTexto, 10);
-    valor_v2(24, 2 + k, d.valor);
-    char q[kBcdTextSize] = {};
-    d.quantidade.string(q, "vsz4");
-    // A quantity wider than what is left of the line would wrap onto the
-    // next department's.
-    std::string s(q);
-    s.resize(std::min<size_t>(s.size(), static_cast<size_t>(largura - 46 + 1)));
-    valor_em(46, 2 + k);
-    cputs(s);
-  }
+  linhas_departamentos();
   return getch2();
 }
 

@@ -1,0 +1,140 @@
+// The detail-tape script run whole over the link's own serial code on a pty
+// served by the simulator, on each kind of printer and in each variant:
+// no command refused, "FIM." on the screen and every document of the
+// variant on the simulator's paper.
+#include <gtest/gtest.h>
+
+#include <deque>
+#include <filesystem>
+#include <fstream>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "info/cmdinfo_records.h"
+#include "link/frame.h"
+#include "platform/headless.h"
+#include "platform/keys.h"
+#include "sim/simulator.h"
+#include "sim_session.h"
+#include "support/pty_peer.h"
+#include "support/temp_dir.h"
+#include "tape/fita.h"
+#include "tape/fita_parfit.h"
+#include "ui/console.h"
+
+namespace {
+
+// Keys given one at a time, only when the program reads one, and never
+// reported as waiting (the script drops type-ahead before its questions).
+// Every screen a key answers is looked at for the error window.
+class Teclado : public platform::Keyboard {
+ public:
+  explicit Teclado(std::vector<int> ks) : teclas_(ks.begin(), ks.end()) {}
+  int read_key(int timeout_ms) override {
+    if (teclas_.empty()) {
+      if (timeout_ms < 0) throw platform::KeysExhausted{};
+      return kTimeout;
+    }
+    const std::string t = tela();
+    if (t.find("Erro na Execucao do Comando") != std::string::npos) erros.push_back(t);
+    const int w = teclas_.front();
+    teclas_.pop_front();
+    return w;
+  }
+  bool key_waiting() override { return false; }
+  bool wait_key(int) override {
+    if (teclas_.empty()) throw platform::KeysExhausted{};
+    return true;
+  }
+  size_t pending() const { return teclas_.size(); }
+  static std::string tela() {
+    std::string s;
+    for (int r = 1; r <= platform::kRows; ++r) s += ui::row_text(r) + "\n";
+    return s;
+  }
+  std::vector<std::string> erros;
+
+ private:
+  std::deque<int> teclas_;
+};
+
+int k(char c) { return keys::key_word_of(static_cast<uint8_t>(c)); }
+
+struct CasoModelo {
+  const char* nome;
+  bool mfd, ticket, restaurante;
+  bool protocolo_novo;  // every command under FS, each status with its return code
+  std::vector<const char*> documentos;  // on the paper, in this order
+};
+
+class FitaE2e : public ::testing::TestWithParam<CasoModelo> {};
+
+TEST_P(FitaE2e, TheWholeScriptRunsOnThePrinter) {
+  const CasoModelo& c = GetParam();
+  testing_support::TempDir dir;
+  std::string f(367, '\0');
+  f.replace(0, 5, "18000");
+  f.replace(6, 5, "05001");
+  f.replace(12, 5, "12000");
+  f.replace(96, 5, "Arroz");
+  f.replace(126, 6, "Feijao");
+  f.replace(156, 8, "Macarrao");
+  f.replace(186, 12, "Conta de Luz");
+  testing_support::TempDir::write_file("FITA.INI", f);
+
+  std::vector<int> ks = {k('0'), k('0'), k(c.ticket ? '1' : '0'), keys::kEnter, keys::kEsc,
+                         keys::kEnter, k('s'), k('s')};
+  if (!c.ticket) ks.push_back(k(c.restaurante ? '1' : '0'));
+  ks.insert(ks.end(), {k('s'), keys::kEnter});
+  testing_support::RealTimeHeadless env;
+  Teclado teclado(ks);
+  platform::install({&env.display, &teclado, &env.clock, &env.launcher});
+  info::reset_info();
+  tape::reset_parfit();
+  sim::Options o;
+  o.mfd = c.mfd;
+  o.ticket = c.ticket;
+  {
+    e2e::SimSession s(o);
+    ASSERT_TRUE(s.ok()) << s.error();
+    comm::protocolFull = c.protocolo_novo ? 1 : 0;
+    tape::Fita();
+    EXPECT_EQ(teclado.pending(), 0u);
+    EXPECT_TRUE(teclado.erros.empty()) << teclado.erros.front();
+    EXPECT_NE(Teclado::tela().find("FIM."), std::string::npos) << Teclado::tela();
+    const std::string p = s.paper();
+    size_t at = 0;
+    for (const char* d : c.documentos) {
+      const size_t n = p.find(d, at);
+      ASSERT_NE(n, std::string::npos) << d << " after offset " << at << ":\n" << p;
+      at = n + 1;
+    }
+  }
+  info::reset_info();
+  tape::reset_parfit();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Modelos, FitaE2e,
+    ::testing::Values(
+        CasoModelo{"Coupon", false, false, false, false,
+                   {"LEITURA X", "CUPOM FISCAL", "CUPOM FISCAL", "CUPOM FISCAL CANCELADO",
+                    "PEDIDO DE USO", "REDUÇÃO Z", "LEITURA X", "LEITURA DA MEMÓRIA FISCAL"}},
+        CasoModelo{"CouponNewProtocol", false, false, false, true,
+                   {"LEITURA X", "CUPOM FISCAL", "CUPOM FISCAL", "CUPOM FISCAL CANCELADO",
+                    "PEDIDO DE USO", "REDUÇÃO Z", "LEITURA X", "LEITURA DA MEMÓRIA FISCAL"}},
+        CasoModelo{"CouponWithMfd", true, false, false, false,
+                   {"LEITURA X", "CUPOM FISCAL", "CUPOM FISCAL CANCELADO", "REDUÇÃO Z",
+                    "LEITURA DA MEMÓRIA FISCAL"}},
+        CasoModelo{"Ticket", false, true, false, false,
+                   {"LEITURA X", "BILHETE DE PASSAGEM", "DE:      São Paulo - SP",
+                    "BILHETE DE PASSAGEM", "CANCELADO", "PEDIDO DE USO", "REDUÇÃO Z",
+                    "LEITURA DA MEMÓRIA FISCAL"}},
+        CasoModelo{"Restaurant", false, false, true, false,
+                   {"LEITURA X", "CONFERÊNCIA DE MESA", "CONFERÊNCIA DE MESA", "MESAS EM ABERTO",
+                    "CUPOM FISCAL", "FECHAMENTO FRACIONADO EM 2 CUPONS", "CUPOM FISCAL",
+                    "CANCELADO", "PEDIDO DE USO", "REDUÇÃO Z", "LEITURA DA MEMÓRIA FISCAL"}}),
+    [](const auto& caso) { return std::string(caso.param.nome); });
+
+}  // namespace
