@@ -11,16 +11,12 @@
 
 namespace cmd {
 
-namespace {
-
-// A command with no parameters: ESC and its number, sent as text.
+// Sent as text: the command number is never a NUL.
 void ComandoSimples(char numero) {
   char Protocolo[3] = {kESC, numero, 0};
   comm::Transmite(Protocolo, 0, 0);
   comm::Status(1000);
 }
-
-}  // namespace
 
 void Menu2(int tipo) {
   std::vector<comm::MenuEntry> entries = {

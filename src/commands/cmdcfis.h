@@ -7,9 +7,18 @@
 // printer keeps the coupon's state and refuses commands out of order.
 #pragma once
 
+#include <vector>
+
+#include "link/menu_table.h"
+
 namespace cmd {
 
 void Menu2(int tipo);
+
+// A command with no parameters: ESC and its number, then the status
+// display.  The coupon's, the ticket's and the non-fiscal menus send
+// several such.
+void ComandoSimples(char numero);
 
 // Opening, items and cancellations.
 void AbreFis2();
@@ -59,6 +68,9 @@ void CancelaAcresDescSubtotal(char comando);
 void AcresDescItem(char comando);
 // "A" or "D" and the item number (3 digits).
 void CancelaAcresDescItem(char comando);
+// The submenu of those commands, the coupon's or the voucher's: the same
+// window and title for both, and no dump key (F1 does nothing there).
+void MenuNovos(std::vector<comm::MenuEntry> entries);
 }  // namespace passos
 
 }  // namespace cmd

@@ -3,6 +3,8 @@
 // on an item sold earlier.  The flows are shared with the unlinked
 // non-fiscal voucher, which sends the same fields under other numbers.
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "commands/campos.h"
 #include "commands/cmdcfis.h"
@@ -43,8 +45,7 @@ namespace passos {
 
 void SemParametros(char comando, bool janela) {
   if (janela) ui::CreateWindow(20, 6, 65, 15);
-  std::string Protocolo{kESC, comando};
-  Envia(Protocolo);
+  ComandoSimples(comando);
 }
 
 void AcresDescSubtotal(char comando) {
@@ -99,6 +100,16 @@ void CancelaAcresDescItem(char comando) {
   comm::Status(1000);
 }
 
+void MenuNovos(std::vector<comm::MenuEntry> entries) {
+  comm::run_menu({.ci = 4,
+                  .li = 1,
+                  .cf = 68,
+                  .lf = 23,
+                  .title = "Comandos Novos do Cupom Fiscal",
+                  .entries = std::move(entries),
+                  .f1_dump = false});
+}
+
 }  // namespace passos
 
 void SubtotalizaCupomFiscal() { passos::SemParametros('g', false); }
@@ -110,23 +121,14 @@ void ImprimeCliche() { passos::SemParametros('w', false); }
 void AcresDescItemPosterior() { passos::AcresDescItem(']'); }
 
 void Novos() {
-  // No dump key here: F1 does nothing in this submenu.
-  comm::run_menu(
-      {.ci = 4,
-       .li = 1,
-       .cf = 68,
-       .lf = 23,
-       .title = "Comandos Novos do Cupom Fiscal",
-       .entries =
-           {
-               {"[ 0 ] - SUBTOTALIZA CUPOM FISCAL", SubtotalizaCupomFiscal},
-               {"[ 1 ] - ACRESCIMO/DESCONTO EM SUBTOTAL", AcrescimoDescontoEmSubtotal},
-               {"[ 2 ] - CANCELA ACRESCIMO/DESCONTO EM SUBTOTAL", CancelaAcrescimoDescontoEmSubtot},
-               {"[ 3 ] - TOTALIZA CUPOM FISCAL", TotalizaCupomFiscal},
-               {"[ 4 ] - CANCELA ACRESCIMO/DESCONTO EM ITEM", CancelaAcrescDescEmItem},
-               {"[ 5 ] - IMPRIME CLICHE", ImprimeCliche},
-           },
-       .f1_dump = false});
+  passos::MenuNovos({
+      {"[ 0 ] - SUBTOTALIZA CUPOM FISCAL", SubtotalizaCupomFiscal},
+      {"[ 1 ] - ACRESCIMO/DESCONTO EM SUBTOTAL", AcrescimoDescontoEmSubtotal},
+      {"[ 2 ] - CANCELA ACRESCIMO/DESCONTO EM SUBTOTAL", CancelaAcrescimoDescontoEmSubtot},
+      {"[ 3 ] - TOTALIZA CUPOM FISCAL", TotalizaCupomFiscal},
+      {"[ 4 ] - CANCELA ACRESCIMO/DESCONTO EM ITEM", CancelaAcrescDescEmItem},
+      {"[ 5 ] - IMPRIME CLICHE", ImprimeCliche},
+  });
 }
 
 }  // namespace cmd

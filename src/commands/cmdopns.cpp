@@ -1,21 +1,10 @@
 #include "commands/cmdopns.h"
 
 #include "commands/campos.h"
-#include "link/frame.h"
+#include "commands/cmdcfis.h"
 #include "link/menu_table.h"
 
 namespace cmd {
-
-namespace {
-
-// A command with no parameters: ESC and its number, sent as text.
-void ComandoSimples(char numero) {
-  char Protocolo[3] = {kESC, numero, 0};
-  comm::Transmite(Protocolo, 0, 0);
-  comm::Status(1000);
-}
-
-}  // namespace
 
 void Menu4b() {
   comm::run_menu({.ci = 9,

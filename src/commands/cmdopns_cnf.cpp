@@ -109,26 +109,16 @@ void CancitNaoFiscal() {
 }
 
 void NovosCNF() {
-  // The same title as the coupon's submenu; no dump key here either.
-  comm::run_menu(
-      {.ci = 4,
-       .li = 1,
-       .cf = 68,
-       .lf = 23,
-       .title = "Comandos Novos do Cupom Fiscal",
-       .entries =
-           {
-               {"[ 0 ] - SUBTOTALIZA COMPROVANTE NAO FISCAL", SubtotalizaComprovanteNaoFiscal},
-               {"[ 1 ] - ACRESCIMO/DESCONTO EM SUBTOTAL DE CNF", AcrescimoDescontoEmSubtotalDeCNF},
-               {"[ 2 ] - CANCELA ACRESCIMO/DESCONTO EM SUBTOTAL DE CNF",
-                CancelaAcrDescEmSubtotalDeCNF},
-               {"[ 3 ] - TOTALIZA COMPROVANTE NAO FISCAL", TotalizaComprovanteNaoFiscal},
-               {"[ 4 ] - CANCELA ITEM NAO FISCAL", CancitNaoFiscal},
-               {"[ 5 ] - ACRESCIMO/DESCONTO EM ITEM NAO FISCAL", AcresDescItemNaoFiscal},
-               {"[ 6 ] - CANCELA ACRESCIMO/DESCONTO EM ITEM NAO FISCAL",
-                CancelaAcrescDescEmItemNaoFiscal},
-           },
-       .f1_dump = false});
+  // The coupon's submenu in its window and under its title.
+  passos::MenuNovos({
+      {"[ 0 ] - SUBTOTALIZA COMPROVANTE NAO FISCAL", SubtotalizaComprovanteNaoFiscal},
+      {"[ 1 ] - ACRESCIMO/DESCONTO EM SUBTOTAL DE CNF", AcrescimoDescontoEmSubtotalDeCNF},
+      {"[ 2 ] - CANCELA ACRESCIMO/DESCONTO EM SUBTOTAL DE CNF", CancelaAcrDescEmSubtotalDeCNF},
+      {"[ 3 ] - TOTALIZA COMPROVANTE NAO FISCAL", TotalizaComprovanteNaoFiscal},
+      {"[ 4 ] - CANCELA ITEM NAO FISCAL", CancitNaoFiscal},
+      {"[ 5 ] - ACRESCIMO/DESCONTO EM ITEM NAO FISCAL", AcresDescItemNaoFiscal},
+      {"[ 6 ] - CANCELA ACRESCIMO/DESCONTO EM ITEM NAO FISCAL", CancelaAcrescDescEmItemNaoFiscal},
+  });
 }
 
 }  // namespace cmd

@@ -32,7 +32,7 @@ bool Valor(int n, int d, int x, int y, long long& v) {
   return true;
 }
 
-bool Texto(int x, int y, int w, std::string& s) {
+bool Linha(int x, int y, int w, std::string& s) {
   Branco(x, y, w);
   auto t = EditLine(x, y, w);
   if (!t) return false;
@@ -73,8 +73,8 @@ char Escolha(int x, int y, const char* letras) {
 
 enum class Registro { Venda, Cancelamento, Transferencia };
 
-// The sale record form and its two variants.  False when the operator
-// abandoned it or answered N.
+// The sale record form and its two variants; nothing is sent when the
+// operator abandons a field or answers N.
 void FormRegistro(Registro tipo) {
   Janela(tipo == Registro::Cancelamento ? "Informe os dados do Registro de Cancelamento"
                                         : "Informe os dados do Registro de Venda");
@@ -103,12 +103,12 @@ void FormRegistro(Registro tipo) {
   long long mesa = 0, mesa2 = 0;
   if (!Valor(4, 0, 7, 3, mesa)) return;
   if (!Valor(14, 0, 17, 5, r.codigo)) return;
-  if (!Texto(20, 7, 17, r.descricao)) return;
+  if (!Linha(20, 7, 17, r.descricao)) return;
   r.flgad = Escolha(6, 9, "AD0");
   if (!Valor(8, 2, 20, 9, r.acr_desc)) return;
   if (!Valor(6, 3, 13, 11, r.qtde)) return;
   if (!Valor(8, 2, 17, 13, r.vlr_unit)) return;
-  if (!Texto(17, 15, 2, r.aliquota)) return;
+  if (!Linha(17, 15, 2, r.aliquota)) return;
   if (tipo == Registro::Transferencia && !Valor(4, 0, 15, 16, mesa2)) return;
   r.mesa = static_cast<long>(mesa);
   if (Escolha(16, 17, "SN") == 'N') return;
@@ -164,7 +164,7 @@ void CupomFiscalR() {
   Branco(10, 5, 30);
   long long mesa = 0;
   std::string cgc;
-  if (!Valor(4, 0, 7, 3, mesa) || !Texto(10, 5, 29, cgc)) return;
+  if (!Valor(4, 0, 7, 3, mesa) || !Linha(10, 5, 29, cgc)) return;
   Envia(PayloadCupomFiscalR(static_cast<long>(mesa), cgc));
 }
 
@@ -195,7 +195,7 @@ void ComprovanteNF() {
   Branco(8, 7, 6);
   std::string forma;
   long long valor = 0, coo = 0;
-  if (!Texto(8, 3, 16, forma) || !Valor(14, 2, 8, 5, valor) || !Valor(6, 0, 8, 7, coo)) return;
+  if (!Linha(8, 3, 16, forma) || !Valor(14, 2, 8, 5, valor) || !Valor(6, 0, 8, 7, coo)) return;
   Envia(PayloadComprovanteNF(forma, valor, static_cast<long>(coo)));
 }
 
@@ -214,7 +214,7 @@ void FechaCCM() {
   Branco(8, 5, 15);
   std::string ad;
   long long valor = 0;
-  if (!Texto(8, 3, 1, ad) || !Valor(14, 2, 8, 5, valor)) return;
+  if (!Linha(8, 3, 1, ad) || !Valor(14, 2, 8, 5, valor)) return;
   Envia(PayloadFechaCCM(ad[0], valor));
 }
 
@@ -261,7 +261,7 @@ void FechaFrac() {
     }
     for (int i = 1; i < cupons; ++i) {
       std::string c;
-      if (!Texto(12, 4 + i, 29, c)) return;
+      if (!Linha(12, 4 + i, 29, c)) return;
       cgc.push_back(c);
     }
   }

@@ -33,6 +33,8 @@ void Transmite(std::string Protocolo) {
 // The file could not be made this reading's: a box names it and the
 // reason; no viewer starts.
 bool Recebido(const char* arquivo, const comm::Recepcao& r) {
+  // A text that never ended keeps what came, and the operator is told.
+  if (r.fim == comm::FimRecepcao::Excedida) rel::AvisaLeituraExcedida(arquivo);
   if (r.substituido) return true;
   rel::AvisaFalhaArquivo(arquivo, r.erro.empty() ? comm::describe(r) : r.erro);
   return false;

@@ -11,9 +11,9 @@ void Janela(const char* titulo);
 // An amount field of n digits with d implied decimals at (x, y), its blank
 // drawn first; false on Escape (the command is abandoned).
 bool Valor(int n, int d, int x, int y, long long& v);
-// A text field of w characters at (x, y), its blank drawn first; false on
+// An EditLine text field of w characters at (x, y), its blank drawn first; false on
 // Escape.
-bool Texto(int x, int y, int w, std::string& s);
+bool Linha(int x, int y, int w, std::string& s);
 // Sends a payload built by rest_payloads (exact length) and shows the
 // status.  A payload that could not be built is reported, never sent.
 void Envia(const std::optional<std::string>& p);

@@ -18,4 +18,9 @@ void linhas_formas(int primeiro, int ultimo);
 // counter, description and amount.
 void linhas_comprovantes(int primeiro, int ultimo);
 
+// The twenty departments of `dep`, one a row from row 2: description,
+// amount and quantity; a quantity is cut at the window's right edge rather
+// than wrap onto the next department's row.
+void linhas_departamentos();
+
 }  // namespace info

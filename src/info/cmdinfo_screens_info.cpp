@@ -1,7 +1,6 @@
 // The twelve pages of the older printers' image: the status, the identity,
 // the fiscal and non-fiscal totals, the counters, the payment forms, the
 // vouchers and the departments.
-#include "info/bcd.h"
 #include "info/cmdinfo_listas.h"
 #include "info/cmdinfo_records.h"
 #include "info/cmdinfo_screens.h"
@@ -133,15 +132,7 @@ void pagina_comprovantes(int primeiro, int ultimo) {
 void pagina_departamentos() {
   texto_em(1, 1, "DEP  DESCRICAO-----    VALOR ACUMULADO-------QUANTIDADE");
   numeros(1, 20, 2);
-  for (int k = 0; k < 20; ++k) {
-    const departamento& d = dep[k];
-    dado_em(6, 2 + k, d.descricao, kTexto, 10);
-    valor_v2(24, 2 + k, d.valor);
-    char q[kBcdTextSize] = {};
-    d.quantidade.string(q, "vsz4");
-    valor_em(46, 2 + k);
-    cputs(q);
-  }
+  linhas_departamentos();
 }
 
 void desenha_info(int pagina) {

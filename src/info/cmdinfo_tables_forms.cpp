@@ -2,11 +2,8 @@
 // into its global, then shows it in a framed window of its own.  A reading
 // that does not end well (a refusal, silence, an abort, a return code)
 // says why and shows nothing, and the table keeps its last reading.
-#include <algorithm>
 #include <cstring>
-#include <string>
 
-#include "info/bcd.h"
 #include "info/cmdinfo_leitura.h"
 #include "info/cmdinfo_listas.h"
 #include "info/cmdinfo_receive.h"
@@ -95,20 +92,7 @@ int RecebeDeptos() {
   JanelaMenu(10, 1, 68, 24, kBranco, 3, "Departamentos");
   texto_em(1, 1, "DEP  DESCRICAO-----    VALOR ACUMULADO-------QUANTIDADE");
   numeros_2(1, 20, 2);
-  const int largura = console().win.right - console().win.left + 1;
-  for (int k = 0; k < 20; ++k) {
-    const departamento& d = dep[k];
-    dado_em(6, 2 + k, d.descricao, kTexto, 10);
-    valor_v2(24, 2 + k, d.valor);
-    char q[kBcdTextSize] = {};
-    d.quantidade.string(q, "vsz4");
-    // A quantity wider than what is left of the line would wrap onto the
-    // next department's.
-    std::string s(q);
-    s.resize(std::min<size_t>(s.size(), static_cast<size_t>(largura - 46 + 1)));
-    valor_em(46, 2 + k);
-    cputs(s);
-  }
+  linhas_departamentos();
   return getch2();
 }
 

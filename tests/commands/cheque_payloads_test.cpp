@@ -16,12 +16,6 @@ namespace {
 using keys::kEnter;
 using keys::kEsc;
 
-std::string pad(const std::string& s, size_t w) { return s + std::string(w - s.size(), ' '); }
-std::string bytes(std::initializer_list<int> b) {
-  std::string s;
-  for (int c : b) s += static_cast<char>(c);
-  return s;
-}
 std::vector<int> operator+(std::vector<int> a, const std::vector<int>& b) {
   a.insert(a.end(), b.begin(), b.end());
   return a;

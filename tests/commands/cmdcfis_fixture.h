@@ -6,8 +6,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cstddef>
 #include <cstdint>
 #include <deque>
+#include <initializer_list>
 #include <string>
 #include <vector>
 
@@ -25,6 +27,15 @@ using Bytes = std::vector<uint8_t>;
 using campos_teste::K;
 using campos_teste::kAltM;
 using campos_teste::kAltS;
+
+// A text field's content as the payload carries it: s, then spaces to w.
+inline std::string pad(const std::string& s, size_t w) { return s + std::string(w - s.size(), ' '); }
+// Payload bytes given by their values.
+inline std::string bytes(std::initializer_list<int> b) {
+  std::string s;
+  for (int c : b) s += static_cast<char>(c);
+  return s;
+}
 
 inline std::string ESC(const std::string& resto) {
   std::string p(1, '\x1B');
@@ -104,5 +115,18 @@ class ComandoTest : public CupomTest, public ::testing::WithParamInterface<CasoC
 inline std::string nome_do_caso(const ::testing::TestParamInfo<CasoComando>& info) {
   return info.param.nome;
 }
+
+// One row of the coupon menu's tables: the menu's mode (Menu2's tipo), the
+// keys typed, ending with the Escapes that leave every menu entered, and
+// the payloads sent.  The one test that runs a row is in
+// cmdcfis_menu_test.cpp; each file instantiates its own rows.
+struct CasoMenu {
+  const char* nome;
+  int tipo;
+  std::vector<int> digitado;
+  std::vector<std::string> esperado;
+};
+
+class MenuTest : public CupomTest, public ::testing::WithParamInterface<CasoMenu> {};
 
 }  // namespace cmdcfis_teste

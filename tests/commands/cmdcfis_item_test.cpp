@@ -15,8 +15,6 @@ namespace {
 using keys::kEnter;
 using keys::kEsc;
 
-std::string pad(const std::string& s, size_t w) { return s + std::string(w - s.size(), ' '); }
-
 // The fields of an item as typed, up to the discount kind.
 const std::vector<int> kItemAteDesconto =
     K({"7891234567890", "Banana", kEnter, "FF", "3", kEnter, "150", kEnter});

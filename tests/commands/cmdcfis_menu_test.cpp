@@ -19,21 +19,12 @@ using keys::kEsc;
 using keys::kUp;
 using namespace std::string_literals;
 
-struct CasoMenu {
-  const char* nome;
-  int tipo;
-  std::vector<int> digitado;  // ends with the Escape that leaves the menu
-  std::vector<std::string> esperado;
-};
-
-class MenuTest : public CupomTest, public ::testing::WithParamInterface<CasoMenu> {};
-
 TEST_P(MenuTest, RunsTheEntryChosen) {
   const CasoMenu& c = GetParam();
   env.keys.push(c.digitado);
   cmd::Menu2(c.tipo);
   EXPECT_EQ(payloads, c.esperado);
-  EXPECT_EQ(env.keys.pending(), 0u) << "the menu ended before its Escape";
+  EXPECT_EQ(env.keys.pending(), 0u) << "a menu ended before its Escape";
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -80,39 +80,24 @@ TEST_F(CupomTest, SubtotalOpensNoWindowBeforeTheStatus) {
   EXPECT_TRUE(env.shows("ACK 00 00"));
 }
 
-struct CasoSubmenu {
-  const char* nome;
-  int tipo;
-  std::vector<int> digitado;  // ends with the Escapes that leave both menus
-  std::vector<std::string> esperado;
-};
-
-class SubmenuTest : public CupomTest, public ::testing::WithParamInterface<CasoSubmenu> {};
-
-TEST_P(SubmenuTest, RunsTheEntryChosen) {
-  const CasoSubmenu& c = GetParam();
-  env.keys.push(c.digitado);
-  cmd::Menu2(c.tipo);
-  EXPECT_EQ(payloads, c.esperado);
-  EXPECT_EQ(env.keys.pending(), 0u) << "a menu ended before its Escape";
-}
-
+// The coupon menu's rows that reach its newer commands: in the submenu
+// (left with a second Escape) and the entries past it.
 INSTANTIATE_TEST_SUITE_P(
-    Novos, SubmenuTest,
+    Novos, MenuTest,
     ::testing::Values(
         // Entry 19 is the last: Up from the first reaches it.
-        CasoSubmenu{"SubtotalThenTotal", 0, K({kUp, kEnter, "0", kEnter, "3", kEnter, kEsc, kEsc}),
-                    {ESC("g"), ESC("j")}},
-        CasoSubmenu{"HeaderByItsDigit", 0, K({kUp, kEnter, "5", kEnter, kEsc, kEsc}), {ESC("w")}},
+        CasoMenu{"SubtotalThenTotal", 0, K({kUp, kEnter, "0", kEnter, "3", kEnter, kEsc, kEsc}),
+                 {ESC("g"), ESC("j")}},
+        CasoMenu{"HeaderByItsDigit", 0, K({kUp, kEnter, "5", kEnter, kEsc, kEsc}), {ESC("w")}},
         // Indices past the six entries do nothing.
-        CasoSubmenu{"LettersDoNothing", 0, K({kUp, kEnter, "a", "f", "9", kEsc, kEsc}), {}},
-        CasoSubmenu{"LaterItemIsEntry18", 0,
-                    K({kUp, kUp, kEnter, "d", "p", "2", kEnter, "100", kEnter, kEnter, kEsc}),
-                    {ESC("]D0020100")}},
-        CasoSubmenu{"ExtraCoupon", 0, K({kDown, kDown, kDown, kDown, kDown, kDown, kDown, kDown,
-                                         kDown, kDown, kDown, kDown, kDown, kDown, kDown, kDown,
-                                         kEnter, kEnter, kEsc}),
-                    {ESC("U")}}),
+        CasoMenu{"LettersDoNothing", 0, K({kUp, kEnter, "a", "f", "9", kEsc, kEsc}), {}},
+        CasoMenu{"LaterItemIsEntry18", 0,
+                 K({kUp, kUp, kEnter, "d", "p", "2", kEnter, "100", kEnter, kEnter, kEsc}),
+                 {ESC("]D0020100")}},
+        CasoMenu{"ExtraCoupon", 0, K({kDown, kDown, kDown, kDown, kDown, kDown, kDown, kDown,
+                                      kDown, kDown, kDown, kDown, kDown, kDown, kDown, kDown,
+                                      kEnter, kEnter, kEsc}),
+                 {ESC("U")}}),
     [](const auto& row) { return std::string(row.param.nome); });
 
 TEST_F(CupomTest, F1InNovosDoesNothing) {

@@ -15,13 +15,6 @@ namespace {
 using keys::kEnter;
 using keys::kEsc;
 
-std::string pad(const std::string& s, size_t w) { return s + std::string(w - s.size(), ' '); }
-std::string bytes(std::initializer_list<int> b) {
-  std::string s;
-  for (int c : b) s += static_cast<char>(c);
-  return s;
-}
-
 // Nineteen forms, each a name and a TEF answer; names left empty unless
 // given.
 std::vector<int> formas(const std::vector<std::vector<int>>& primeiras) {

@@ -237,9 +237,31 @@ TEST_F(MfTest, IntegrityChecksShowTheirCounters) {
   Bytes cinco;
   for (int g = 0; g < 5; ++g) cinco.insert(cinco.end(), {uint8_t(g + 1), 0, uint8_t(g + 1), 0, 0, 0});
   replies.push_back(answer(cinco));
-  press({keys::kEnter, keys::kEnter});
-  info::ChecaIntegrMFCompleta();
+  press({keys::kEnter});  // the key after the groups; the status display then waits
+  EXPECT_THROW(info::ChecaIntegrMFCompleta(), platform::KeysExhausted);
   EXPECT_EQ(payloads().back(), (Bytes{0x1B, '_'}));
+  ui::reset_console();
+  replies.push_back(answer(cinco));
+  env.keys.push(keys::kEnter, env.clock.now_ms() + 3'600'000);
+  // Seen while the groups wait for their key: each heading, then its counts
+  // in the order the reply gives them.
+  std::string tela;
+  env.display.on_present = [&](const auto&) {
+    if (tela.empty() && env.shows("Celulas de Versao")) tela = env.screen();
+  };
+  EXPECT_THROW(info::ChecaIntegrMFCompleta(), platform::KeysExhausted);
+  size_t at = 0;
+  const char* const ordem[] = {"Celulas Iniciais:", "Celulas gravadas:1", "Celulas de Numero de Serie da MFD:",
+                               "Celulas gravadas:2", "Celulas de Reducao:", "Celulas gravadas:3",
+                               "Celulas de Leituras da MFD:", "Celulas gravadas:4",
+                               "Celulas de Versao do Software Basico:", "Celulas gravadas:5",
+                               "Celulas ok      :5", "Celulas nok     :0"};
+  for (const char* t : ordem) {
+    SCOPED_TRACE(t);
+    const size_t f = tela.find(t, at);
+    ASSERT_NE(f, std::string::npos) << tela;
+    at = f;
+  }
 }
 
 TEST_F(MfTest, ARefusedCheckShowsNoCounters) {

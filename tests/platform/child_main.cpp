@@ -19,9 +19,14 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <pthread.h>
+
+#include <cerrno>
+#include <chrono>
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <thread>
 
 #include "platform/crash_restore.h"
 #include "platform/launcher_posix.h"
@@ -91,12 +96,58 @@ int resize() {
   return platform::termination_requested() ? 5 : 0;
 }
 
-int ignored_at_start() {
-  signal(SIGHUP, SIG_IGN);
+int ignored_at_start(int sig) {
+  signal(sig, SIG_IGN);
   std::string error;
   if (!platform::install_signal_handlers(error)) return 2;
-  raise(SIGHUP);
+  raise(sig);
+  struct sigaction sa {};
+  sigaction(sig, nullptr, &sa);
+  if (sa.sa_handler != SIG_IGN) return 4;
   return platform::termination_requested() ? 3 : 0;
+}
+
+// Past RLIMIT_FSIZE the write fails with EFBIG; SIGXFSZ ends nothing.
+int file_size_limit() {
+  std::string error;
+  if (!platform::install_signal_handlers(error)) return 2;
+  struct rlimit lim {4096, 4096};
+  if (setrlimit(RLIMIT_FSIZE, &lim) != 0) return 3;
+  char tmpl[] = "/tmp/ecf-fsize-XXXXXX";
+  const int fd = mkstemp(tmpl);
+  if (fd < 0) return 4;
+  unlink(tmpl);
+  const std::string block(8192, 'x');
+  const ssize_t first = write(fd, block.data(), block.size());  // up to the limit
+  const ssize_t second = write(fd, block.data(), block.size());
+  const int e = errno;
+  close(fd);
+  if (first != 4096 || second != -1 || e != EFBIG) return 5;
+  return platform::termination_requested() ? 6 : 0;
+}
+
+// SIGTERM aimed at the thread blocked in a read of an empty pipe: the read
+// returns EINTR.  A restarted read would wait for ever; a byte written late
+// ends it, so the body fails instead of hanging.
+int blocked_call() {
+  std::string error;
+  if (!platform::install_signal_handlers(error)) return 2;
+  int fds[2];
+  if (pipe(fds) != 0) return 3;
+  const pthread_t blocked = pthread_self();
+  const int wfd = fds[1];
+  std::thread later([blocked, wfd] {
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    pthread_kill(blocked, SIGTERM);
+    std::this_thread::sleep_for(std::chrono::milliseconds(2000));
+    [[maybe_unused]] const ssize_t w = write(wfd, "x", 1);
+  });
+  char c;
+  const ssize_t n = read(fds[0], &c, 1);
+  const int e = errno;
+  later.detach();  // the process's exit ends it
+  if (n != -1 || e != EINTR) return 4;
+  return platform::termination_signal() == SIGTERM ? 0 : 5;
 }
 
 int remove_gives_back() {
@@ -155,7 +206,9 @@ int main(int argc, char** argv) {
   if (body == "terminal-crash") return terminal_crash(arg_int(argc, argv, 2));
   if (body == "termination-signal") return termination_signal(arg_int(argc, argv, 2));
   if (body == "resize") return resize();
-  if (body == "ignored-at-start") return ignored_at_start();
+  if (body == "ignored-at-start") return ignored_at_start(arg_int(argc, argv, 2));
+  if (body == "file-size-limit") return file_size_limit();
+  if (body == "blocked-call") return blocked_call();
   if (body == "remove-gives-back") return remove_gives_back();
   if (body == "exit-if-termination") return exit_if_termination();
   if (body == "redirected-input") return redirected_input(arg_int(argc, argv, 2));

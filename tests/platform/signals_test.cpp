@@ -24,6 +24,11 @@ namespace {
 
 using testing_support::run_child;
 
+std::string name_of(int sig) {
+  if (sig >= SIGRTMIN && sig <= SIGRTMAX) return "RT" + std::to_string(sig - SIGRTMIN);
+  return sigabbrev_np(sig);
+}
+
 bool same_modes(const termios& a, const termios& b) {
   return a.c_iflag == b.c_iflag && a.c_oflag == b.c_oflag && a.c_cflag == b.c_cflag &&
          a.c_lflag == b.c_lflag;
@@ -55,8 +60,9 @@ TEST_P(FatalSignal, RestoresTheTerminalWritesTheResetAndStillDies) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Crashes, FatalSignal,
-                         testing::Values(SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT, SIGQUIT),
-                         [](const auto& row) { return std::string(sigabbrev_np(row.param)); });
+                         testing::Values(SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT, SIGQUIT, SIGTRAP,
+                                         SIGSYS, SIGXCPU),
+                         [](const auto& row) { return name_of(row.param); });
 
 class TerminationSignal : public testing::TestWithParam<int> {};
 
@@ -68,8 +74,13 @@ TEST_P(TerminationSignal, SetsTheFlagAndWakesThePipe) {
   EXPECT_EQ(WEXITSTATUS(status), 0);
 }
 
-INSTANTIATE_TEST_SUITE_P(Ends, TerminationSignal, testing::Values(SIGINT, SIGTERM, SIGHUP),
-                         [](const auto& row) { return std::string(sigabbrev_np(row.param)); });
+// Every signal whose default ends the process and that is no fault: a
+// user's, a parent's, a timer's, a broken pipe, the real-time ones.
+INSTANTIATE_TEST_SUITE_P(Ends, TerminationSignal,
+                         testing::Values(SIGINT, SIGTERM, SIGHUP, SIGPIPE, SIGALRM, SIGUSR1, SIGUSR2,
+                                         SIGPROF, SIGVTALRM, SIGIO, SIGPWR, SIGSTKFLT, SIGRTMIN, SIGRTMIN + 5,
+                                         SIGRTMAX),
+                         [](const auto& row) { return name_of(row.param); });
 
 TEST(Signals, ResizeIsReportedOnceAndIsNoTermination) {
   const int status = run_child({"resize"});
@@ -78,10 +89,32 @@ TEST(Signals, ResizeIsReportedOnceAndIsNoTermination) {
 }
 
 // nohup and background jobs start the program with SIGHUP or SIGINT
-// ignored; it must stay that way.
-TEST(Signals, SignalIgnoredAtStartStaysIgnored) {
-  const int status = run_child({"ignored-at-start"});
-  ASSERT_TRUE(WIFEXITED(status));
+// ignored, a parent may ignore others for it; it must stay that way.
+class IgnoredAtStart : public testing::TestWithParam<int> {};
+
+TEST_P(IgnoredAtStart, StaysIgnored) {
+  const int status = run_child({"ignored-at-start", std::to_string(GetParam())});
+  ASSERT_TRUE(WIFEXITED(status)) << "killed by signal " << WTERMSIG(status);
+  EXPECT_EQ(WEXITSTATUS(status), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Signals, IgnoredAtStart,
+                         testing::Values(SIGHUP, SIGINT, SIGPIPE, SIGUSR1, SIGQUIT, SIGXFSZ, SIGRTMIN),
+                         [](const auto& row) { return name_of(row.param); });
+
+// A file written past the size limit: the write fails with EFBIG, the
+// process lives on and is not asked to end.
+TEST(Signals, AFileSizeLimitIsAWriteErrorNotAnEnd) {
+  const int status = run_child({"file-size-limit"});
+  ASSERT_TRUE(WIFEXITED(status)) << "killed by signal " << WTERMSIG(status);
+  EXPECT_EQ(WEXITSTATUS(status), 0);
+}
+
+// A call blocked in the kernel (a read of an empty pipe) returns when the
+// program is asked to end, instead of being restarted for ever.
+TEST(Signals, ARequestToEndInterruptsABlockedCall) {
+  const int status = run_child({"blocked-call"});
+  ASSERT_TRUE(WIFEXITED(status)) << "killed by signal " << WTERMSIG(status);
   EXPECT_EQ(WEXITSTATUS(status), 0);
 }
 

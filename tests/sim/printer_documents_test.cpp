@@ -13,19 +13,8 @@ namespace {
 
 using namespace simtest;
 
-class Documents : public ::testing::Test {
+class Documents : public PrinterTest {
  protected:
-  int64_t now_ = wall(2024, 3, 15, 10);
-  std::string paper_;
-  sim::Printer p_{{false, false}, [this] { return now_; }, [this](const std::string& s) { paper_ += s; }};
-
-  Reply send(uint8_t c, std::string_view args = {}, size_t data = 0) {
-    return parse(p_.handle(cmd(c, args, true)), data, true);
-  }
-  uint64_t reg_bcd(uint8_t n, size_t len) {
-    Reply r = parse(p_.handle(cmd('#', std::string(1, char(n)))), len);
-    return sim::get_bcd(r.data.data(), len);
-  }
   // One value of the full partial totals (command 87): the 22 fiscal
   // totalizers and their 6 adjustments, then 28 non-fiscal ones, the
   // withdrawals, supplies, and the non-fiscal discounts, surcharges and
@@ -35,16 +24,6 @@ class Documents : public ::testing::Test {
     return sim::get_bcd(r.data.data() + index * 7, 7);
   }
   static constexpr size_t kNf = 28, kNfDisc = 58, kNfSurch = 59, kNfCanc = 60;
-  void expect_ok(const Reply& r) {
-    EXPECT_TRUE(r.ok);
-    EXPECT_EQ(r.st2, 0);
-    EXPECT_EQ(r.rc, 0);
-  }
-  void expect_refused(const Reply& r, uint16_t rc) {
-    EXPECT_TRUE(r.ok);
-    EXPECT_EQ(r.rc, rc);
-    EXPECT_NE(r.st2, 0);
-  }
   // A coupon of 12,34 paid with 5,00 in cash (form 01) and 7,34 by card
   // (form 04).
   void coupon_by_card() {

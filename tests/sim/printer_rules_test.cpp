@@ -7,31 +7,8 @@ namespace {
 
 using namespace simtest;
 
-class PrinterRules : public ::testing::Test {
+class PrinterRules : public PrinterTest {
  protected:
-  int64_t now_ = wall(2024, 3, 15, 10);
-  std::string paper_;
-  sim::Printer p_{{false, false}, [this] { return now_; }, [this](const std::string& s) { paper_ += s; }};
-
-  Reply send(uint8_t c, std::string_view args = {}, size_t data = 0) {
-    return parse(p_.handle(cmd(c, args, true)), data, true);
-  }
-  uint64_t reg_bcd(uint8_t n, size_t len) {
-    Reply r = parse(p_.handle(cmd('#', std::string(1, char(n)))), len);
-    return sim::get_bcd(r.data.data(), len);
-  }
-  void expect_ok(const Reply& r) {
-    EXPECT_TRUE(r.ok);
-    EXPECT_EQ(r.st2, 0);
-    EXPECT_EQ(r.rc, 0);
-  }
-  // Refused: the named code, and ST2 non-zero so the console lists why.
-  void expect_refused(const Reply& r, uint16_t rc) {
-    EXPECT_TRUE(r.ok);
-    EXPECT_EQ(r.first, sim::kACK);
-    EXPECT_EQ(r.rc, rc);
-    EXPECT_NE(r.st2, 0);
-  }
   void sell_one(const std::string& rate = "FF") { expect_ok(send(9, item9(rate))); }
   void whole_coupon() {
     expect_ok(send(0));

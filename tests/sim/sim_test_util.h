@@ -1,6 +1,8 @@
 // Small helpers shared by the simulator's tests.
 #pragma once
 
+#include <gtest/gtest.h>
+
 #include <cstdint>
 #include <ctime>
 #include <filesystem>
@@ -82,5 +84,35 @@ inline std::string item9(const std::string& rate = "FF", int qty = 1, const std:
   q.insert(0, 4 - q.size(), '0');
   return "0000000001234 Bisc. Vitaminado            " + rate + q + price + disc;
 }
+
+// A printer of the newer protocol at a fixed time (now_, which a test may
+// move), whose paper is collected in paper_.
+class PrinterTest : public ::testing::Test {
+ protected:
+  int64_t now_ = wall(2024, 3, 15, 10);
+  std::string paper_;
+  sim::Printer p_{{false, false}, [this] { return now_; }, [this](const std::string& s) { paper_ += s; }};
+
+  Reply send(uint8_t c, std::string_view args = {}, size_t data = 0) {
+    return parse(p_.handle(cmd(c, args, true)), data, true);
+  }
+  // Register n of len packed bytes, as a number.
+  uint64_t reg_bcd(uint8_t n, size_t len) {
+    Reply r = parse(p_.handle(cmd('#', std::string(1, char(n)))), len);
+    return sim::get_bcd(r.data.data(), len);
+  }
+  void expect_ok(const Reply& r) {
+    EXPECT_TRUE(r.ok);
+    EXPECT_EQ(r.st2, 0);
+    EXPECT_EQ(r.rc, 0);
+  }
+  // Refused: the named code, and ST2 non-zero so the console lists why.
+  void expect_refused(const Reply& r, uint16_t rc) {
+    EXPECT_TRUE(r.ok);
+    EXPECT_EQ(r.first, sim::kACK);
+    EXPECT_EQ(r.rc, rc);
+    EXPECT_NE(r.st2, 0);
+  }
+};
 
 }  // namespace simtest

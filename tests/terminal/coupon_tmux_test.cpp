@@ -19,7 +19,7 @@ class CouponUnderTmux : public terminal_test::SimulatedConsole {
  protected:
   void SetUp() override {
     SimulatedConsole::SetUp();
-    if (!IsSkipped() && !HasFatalFailure()) start("paper=paper.txt");
+    if (ready()) start("paper=paper.txt");
   }
 
   // One command of the coupon menu, the menu back after it.

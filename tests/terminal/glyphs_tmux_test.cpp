@@ -104,21 +104,7 @@ int ansi(int colour) {
   return kAnsi[colour & 7] + (colour & 8);
 }
 
-class GlyphsUnderTmux : public testing::TestWithParam<const char*> {
- protected:
-  void SetUp() override {
-    if (std::system("command -v tmux >/dev/null 2>&1") != 0) GTEST_SKIP() << "tmux is not installed";
-    char tmpl[] = "/tmp/ecf-glyphs-XXXXXX";
-    ASSERT_NE(mkdtemp(tmpl), nullptr);
-    dir_ = tmpl;
-  }
-  void TearDown() override {
-    session_.reset();
-    if (!dir_.empty()) std::filesystem::remove_all(dir_);
-  }
-  std::string dir_;
-  std::unique_ptr<terminal_test::TmuxSession> session_;
-};
+class GlyphsUnderTmux : public terminal_test::TmuxTest, public testing::WithParamInterface<const char*> {};
 
 TEST_P(GlyphsUnderTmux, EveryByteAndEveryAttributeAsTheTerminalShowsThem) {
   // What the backend writes for the screen, for this terminal type...

@@ -71,13 +71,12 @@ std::string read_file(const std::string& path) {
 }
 
 // The console started in a fresh tmux server, in a directory of its own.
-class ConsoleSession : public testing::Test {
+class ConsoleSession : public terminal_test::TmuxTest {
  protected:
+  // From a derived SetUp.
   void start(const char* term, int rows = 25) {
-    if (std::system("command -v tmux >/dev/null 2>&1") != 0) GTEST_SKIP() << "tmux is not installed";
-    char tmpl[] = "/tmp/ecf-term-XXXXXX";
-    ASSERT_NE(mkdtemp(tmpl), nullptr);
-    dir_ = tmpl;
+    TmuxTest::SetUp();
+    if (!ready()) return;
     // The exit status and the terminal modes before and after, for the
     // checks once the console has gone; then the pane stays for capture.
     std::ofstream(dir_ + "/run.sh") << "ulimit -c 0\n"
@@ -88,10 +87,6 @@ class ConsoleSession : public testing::Test {
                                     << "stty -g > after.txt\n"
                                     << "exec sleep 300\n";
     session_ = std::make_unique<TmuxSession>(dir_, term, 80, rows, "sh ./run.sh");
-  }
-  void TearDown() override {
-    session_.reset();
-    if (!dir_.empty()) std::filesystem::remove_all(dir_);
   }
 
   // Waits until the pane satisfies `pred`; on failure shows the pane.
@@ -163,8 +158,6 @@ class ConsoleSession : public testing::Test {
                        after);
   }
 
-  std::string dir_;
-  std::unique_ptr<TmuxSession> session_;
 };
 
 class ConsoleUnderTmux : public ConsoleSession, public testing::WithParamInterface<const char*> {

@@ -25,7 +25,7 @@ class ProgramacaoUnderTmux : public terminal_test::SimulatedConsole {
  protected:
   void SetUp() override {
     SimulatedConsole::SetUp();
-    if (!IsSkipped() && !HasFatalFailure()) start("paper=paper.txt,cmc7=" + kCmc7);
+    if (ready()) start("paper=paper.txt,cmc7=" + kCmc7);
   }
 
   // The pane once it has stopped changing: the console repaints at most

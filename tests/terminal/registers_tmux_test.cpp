@@ -17,7 +17,7 @@ class RegistersUnderTmux : public terminal_test::SimulatedConsole {
   void SetUp() override {
     SimulatedConsole::SetUp();
     wait_ms_ = 15000;
-    if (!IsSkipped() && !HasFatalFailure()) start("paper=paper.txt");
+    if (ready()) start("paper=paper.txt");
   }
 
   // The value printed after a label's dots on the pane.

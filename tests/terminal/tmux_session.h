@@ -6,8 +6,9 @@
 #include <fcntl.h>
 #include <spawn.h>
 #include <sys/wait.h>
-#include <gtest/gtest.h>
 #include <unistd.h>
+
+#include <gtest/gtest.h>
 
 #include <array>
 #include <cerrno>
@@ -256,11 +257,11 @@ class TmuxSession {
   int watchdog_pipe_ = -1;
 };
 
-// A test that drives the real console in a tmux pane (80 x 25,
-// xterm-256color) against the console's own simulated printer, from a
-// scratch folder of its own that goes with the test.  When the console ends
-// the pane shows "EXIT:<status>" and stays, for the checks that follow.
-class SimulatedConsole : public testing::Test {
+// A test with a tmux session of its own (session_, started by the test)
+// and a scratch folder (dir_) that goes with it; skipped where tmux is not
+// installed.  A derived SetUp calls this one first and stops when the test
+// is skipped or has failed.
+class TmuxTest : public testing::Test {
  protected:
   void SetUp() override {
     if (std::system("command -v tmux >/dev/null 2>&1") != 0) GTEST_SKIP() << "tmux is not installed";
@@ -272,6 +273,18 @@ class SimulatedConsole : public testing::Test {
     session_.reset();
     if (!dir_.empty()) std::filesystem::remove_all(dir_);
   }
+  bool ready() const { return !IsSkipped() && !HasFatalFailure(); }
+
+  std::string dir_;
+  std::unique_ptr<TmuxSession> session_;
+};
+
+// A test that drives the real console in a tmux pane (80 x 25,
+// xterm-256color) against the console's own simulated printer, from the
+// scratch folder.  When the console ends the pane shows "EXIT:<status>" and
+// stays, for the checks that follow.
+class SimulatedConsole : public TmuxTest {
+ protected:
 
   // Starts the console with `--simulate=<simulate>`; paths in it are taken
   // from the scratch folder (paper=paper.txt: see paper()).
@@ -324,8 +337,6 @@ class SimulatedConsole : public testing::Test {
     return s.str();
   }
 
-  std::string dir_;
-  std::unique_ptr<TmuxSession> session_;
   int wait_ms_ = 8000;
 };
 

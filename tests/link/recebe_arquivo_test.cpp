@@ -1,0 +1,116 @@
+// The received-files module: how each reception ends, what the file under
+// the name holds afterwards (the old one, or exactly what came), and the
+// link left in step with the printer.
+#include "link/recebe_arquivo.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <functional>
+#include <string>
+
+#include "link/control_bytes.h"
+#include "link/link_fixture.h"
+#include "platform/keys.h"
+#include "support/temp_dir.h"
+
+namespace {
+
+using comm::FimRecepcao;
+using link_test::Bytes;
+using testing_support::TempDir;
+
+const std::string kAntigo = "OLD";
+
+struct Caso {
+  const char* nome;
+  std::function<void(comm::PedidoRecepcao&)> pedido;
+  uint8_t answ;
+  std::string chegam;  // what the printer sends
+  bool aborta;         // the operator answers N at the time-out prompt
+  FimRecepcao fim;
+  uint64_t recebidos;
+  std::string arquivo;  // what the file under the name holds afterwards
+  unsigned sobram;      // bytes left in the ring for the next reader
+};
+
+const Caso kCasos[] = {
+    {"text up to ETX", [](auto&) {}, comm::ACK, "abc\x03" "z", false, FimRecepcao::Completa, 3, "abc", 1},
+    {"fixed size, the rest left", [](auto& p) { p.tamanho = 5; }, comm::ACK, "abcdefg", false,
+     FimRecepcao::Completa, 5, "abcde", 2},
+    {"appended after the old text", [](auto& p) { p.anexa = true; }, comm::ACK, "abc\x03", false,
+     FimRecepcao::Completa, 3, "OLDabc", 0},
+    {"converter and trailer",
+     [](auto& p) {
+       p.converte = [](uint8_t b, std::string& s) { s.append(2, static_cast<char>(b)); };
+       p.fecha = [](std::string& s) { s += "|"; };
+     },
+     comm::ACK, "ab\x03", false, FimRecepcao::Completa, 2, "aabb|", 0},
+    {"NAK: nothing awaited", [](auto&) {}, comm::NAK, "", false, FimRecepcao::Curta, 0, kAntigo, 0},
+    {"no acknowledgement", [](auto& p) { p.tamanho = 100; }, 0x41, "", false, FimRecepcao::Curta, 0,
+     kAntigo, 0},
+    {"abort keeps what came", [](auto& p) { p.guarda_parcial = true; }, comm::ACK, "ab", true,
+     FimRecepcao::Abortada, 2, "ab", 0},
+    {"abort keeps the old file", [](auto& p) { p.guarda_parcial = false; }, comm::ACK, "ab", true,
+     FimRecepcao::Abortada, 2, kAntigo, 0},
+    {"short fixed size, aborted", [](auto& p) {
+       p.tamanho = 10;
+       p.guarda_parcial = false;
+     },
+     comm::ACK, "abcd", true, FimRecepcao::Abortada, 4, kAntigo, 0},
+};
+
+class RecebeArquivo : public link_test::LinkTest {
+ protected:
+  TempDir dir;
+};
+
+TEST_F(RecebeArquivo, EachEndAndWhatTheFileHolds) {
+  for (const Caso& c : kCasos) {
+    SCOPED_TRACE(c.nome);
+    TempDir::write_file("r.txt", kAntigo);
+    comm::trash_data_rx();
+    comm::Answ = c.answ;
+    if (!c.chegam.empty()) fake->arrive_now(Bytes(c.chegam.begin(), c.chegam.end()));
+    if (c.aborta) env.keys.push(keys::key_word_of('N'), env.clock.now_ms() + 3'600'000);
+    comm::PedidoRecepcao p;
+    p.arquivo = "r.txt";
+    c.pedido(p);
+    const uint64_t antes = env.clock.now_ms();
+    const comm::Recepcao r = comm::RecebeArquivo(p);
+    EXPECT_EQ(r.fim, c.fim);
+    EXPECT_EQ(r.recebidos, c.recebidos);
+    EXPECT_EQ(TempDir::read_file("r.txt"), c.arquivo);
+    EXPECT_EQ(r.substituido, c.arquivo != kAntigo);
+    EXPECT_EQ(comm::pending(), c.sobram);
+    if (c.fim == FimRecepcao::Curta) {
+      EXPECT_EQ(env.clock.now_ms(), antes) << "waited for nothing";
+    }
+    // Nothing beside the file: the new one was renamed or removed.
+    size_t n = 0;
+    for ([[maybe_unused]] const auto& e : std::filesystem::directory_iterator(".")) ++n;
+    EXPECT_EQ(n, 1u);
+    comm::flgabort = 0;
+    SetUp();
+  }
+}
+
+// Past 16 bits the count goes on, and the progress sees it.
+TEST_F(RecebeArquivo, CountsDoNotWrap) {
+  comm::Answ = comm::ACK;
+  const Bytes big = pattern(70'000);
+  fake->arrive_now(big);
+  comm::PedidoRecepcao p;
+  p.arquivo = "r.txt";
+  p.tamanho = big.size();
+  uint64_t ultimo = 0;
+  p.progresso = [&](uint64_t n) { ultimo = n; };
+  const comm::Recepcao r = comm::RecebeArquivo(p);
+  EXPECT_EQ(r.fim, FimRecepcao::Completa);
+  EXPECT_EQ(r.recebidos, 70'000u);
+  EXPECT_EQ(r.gravados, 70'000u);
+  EXPECT_EQ(ultimo, 70'000u);
+  EXPECT_EQ(TempDir::read_file("r.txt"), std::string(big.begin(), big.end()));
+}
+
+}  // namespace
