@@ -80,10 +80,10 @@ class HostileLine : public testing::TestWithParam<HostileCase> {
           console_ = terminal_test::console_pid(*session_);
           return console_ > 0;
         },
-        5000));
+        terminal_test::kPatienceMs));
   }
 
-  ::testing::AssertionResult wait_for(const std::string& text, int timeout_ms = 8000) {
+  ::testing::AssertionResult wait_for(const std::string& text, int timeout_ms = terminal_test::kPatienceMs) {
     if (terminal_test::wait_poll([&] { return session_->capture_text().find(text) != std::string::npos; },
                                  timeout_ms))
       return ::testing::AssertionSuccess();
@@ -140,20 +140,20 @@ TEST_P(HostileLine, TheConsoleEndsAndGivesEverythingBack) {
     ASSERT_TRUE(peer_->reading_started());
   } else {
     // Taken by the start-up's discard step, which the line never lets end.
-    ASSERT_TRUE(terminal_test::wait_poll([&] { return peer_->sent() > 20; }, 5000));
+    ASSERT_TRUE(terminal_test::wait_poll([&] { return peer_->sent() > 20; }, terminal_test::kPatienceMs));
   }
   std::this_thread::sleep_for(std::chrono::milliseconds(300));
 
   if (c.end == End::Sigterm) {
     ASSERT_EQ(kill(console_, SIGTERM), 0);
-    ASSERT_TRUE(wait_for("EXIT:143", 5000));
-    ASSERT_TRUE(terminal_test::wait_poll([&] { return !read_file("after.txt").empty(); }, 5000));
+    ASSERT_TRUE(wait_for("EXIT:143", terminal_test::kPatienceMs));
+    ASSERT_TRUE(terminal_test::wait_poll([&] { return !read_file("after.txt").empty(); }, terminal_test::kPatienceMs));
     EXPECT_EQ(read_file("after.txt"), read_file("before.txt")) << "terminal modes";
     EXPECT_EQ(session_->display("#{alternate_on}"), "0") << "back on the normal screen";
     EXPECT_EQ(session_->display("#{cursor_flag}"), "1") << "cursor shown";
   } else {
     session_->kill_window();
-    EXPECT_TRUE(terminal_test::wait_poll([&] { return !terminal_test::alive(console_); }, 5000))
+    EXPECT_TRUE(terminal_test::wait_poll([&] { return !terminal_test::alive(console_); }, terminal_test::kPatienceMs))
         << "the console outlived its terminal";
   }
   expect_port_restored();
@@ -188,7 +188,7 @@ TEST_F(HostileLine, AReadingWithNoEndStopsAndKeepsWhatCame) {
   EXPECT_EQ(std::filesystem::file_size(dir_ + "/leiturax.txt"), 4u * 1024 * 1024);
   EXPECT_EQ(read_file("leiturax.txt").find_first_not_of('X'), std::string::npos);
   ASSERT_EQ(kill(console_, SIGTERM), 0);
-  ASSERT_TRUE(wait_for("EXIT:143", 5000));
+  ASSERT_TRUE(wait_for("EXIT:143", terminal_test::kPatienceMs));
   expect_port_restored();
 }
 

@@ -83,7 +83,7 @@ class PlaybackLoop : public testing::TestWithParam<PlaybackCase> {
           console_ = terminal_test::console_pid(*session_);
           return console_ > 0;
         },
-        5000));
+        terminal_test::kPatienceMs));
   }
 
   int readings() {
@@ -126,14 +126,14 @@ TEST_P(PlaybackLoop, EndsWhenAskedAndSendsNothingMore) {
     ASSERT_EQ(kill(console_, c.sig), 0);
     ASSERT_TRUE(terminal_test::wait_poll(
         [&] { return session_->capture_text().find("EXIT:" + std::to_string(128 + c.sig)) != std::string::npos; },
-        5000))
+        terminal_test::kPatienceMs))
         << session_->capture_text();
-    ASSERT_TRUE(terminal_test::wait_poll([&] { return !read_file("after.txt").empty(); }, 5000));
+    ASSERT_TRUE(terminal_test::wait_poll([&] { return !read_file("after.txt").empty(); }, terminal_test::kPatienceMs));
     EXPECT_EQ(read_file("after.txt"), read_file("before.txt")) << "terminal modes";
     EXPECT_EQ(session_->display("#{alternate_on}"), "0") << "back on the normal screen";
   } else {
     session_->kill_window();
-    ASSERT_TRUE(terminal_test::wait_poll([&] { return !terminal_test::alive(console_); }, 5000))
+    ASSERT_TRUE(terminal_test::wait_poll([&] { return !terminal_test::alive(console_); }, terminal_test::kPatienceMs))
         << "the playback outlived its terminal";
   }
   // Nothing more reaches the printer once the console has gone (the

@@ -105,10 +105,10 @@ class SignalInState : public testing::TestWithParam<std::tuple<SignalRow, State>
           console_ = terminal_test::console_pid(*session_);
           return console_ > 0;
         },
-        5000));
+        terminal_test::kPatienceMs));
   }
 
-  ::testing::AssertionResult wait_for(const std::string& text, int timeout_ms = 8000) {
+  ::testing::AssertionResult wait_for(const std::string& text, int timeout_ms = terminal_test::kPatienceMs) {
     if (terminal_test::wait_poll([&] { return session_->capture_text().find(text) != std::string::npos; },
                                  timeout_ms))
       return ::testing::AssertionSuccess();
@@ -142,7 +142,7 @@ class SignalInState : public testing::TestWithParam<std::tuple<SignalRow, State>
         session_->send_keys({"3"});
         ASSERT_TRUE(wait_for("ACK "));
         session_->send_keys({"Enter"});
-        ASSERT_TRUE(terminal_test::wait_poll([&] { return std::filesystem::exists(dir_ + "/viewing"); }, 8000))
+        ASSERT_TRUE(terminal_test::wait_poll([&] { return std::filesystem::exists(dir_ + "/viewing"); }, terminal_test::kPatienceMs))
             << session_->capture_text();
         break;
       case State::Receiving:
@@ -174,12 +174,12 @@ class SignalInState : public testing::TestWithParam<std::tuple<SignalRow, State>
           status = std::atoi(t.c_str() + at + 5);
           return true;
         },
-        8000);
+        terminal_test::kPatienceMs);
     return status;
   }
 
   void expect_everything_back() {
-    ASSERT_TRUE(terminal_test::wait_poll([&] { return !read_file("after.txt").empty(); }, 5000));
+    ASSERT_TRUE(terminal_test::wait_poll([&] { return !read_file("after.txt").empty(); }, terminal_test::kPatienceMs));
     EXPECT_EQ(read_file("after.txt"), read_file("before.txt")) << "terminal modes";
     EXPECT_EQ(session_->display("#{alternate_on}"), "0") << "back on the normal screen";
     EXPECT_EQ(session_->display("#{cursor_flag}"), "1") << "cursor shown";

@@ -160,6 +160,13 @@ inline std::string run_output(const std::string& command) {
   return out;
 }
 
+// How long a test waits for what the console must do, on a machine that
+// may be running the whole suite in parallel: a wait ends as soon as its
+// condition holds, so a generous bound costs a passing run nothing and keeps
+// a loaded machine from failing a sound one.  How fast the console is lives
+// in bench/, not here.
+inline constexpr int kPatienceMs = 30000;
+
 inline bool wait_poll(const std::function<bool()>& done, int timeout_ms) {
   const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeout_ms);
   for (;;) {
