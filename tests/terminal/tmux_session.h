@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cerrno>
 #include <chrono>
@@ -167,7 +168,11 @@ inline std::string run_output(const std::string& command) {
 // in bench/, not here.
 inline constexpr int kPatienceMs = 30000;
 
+// Every wait of these tests is for something the console must do; none
+// proves that something does not happen, so no bound is shorter than
+// kPatienceMs.
 inline bool wait_poll(const std::function<bool()>& done, int timeout_ms) {
+  timeout_ms = std::max(timeout_ms, kPatienceMs);
   const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeout_ms);
   for (;;) {
     if (done()) return true;
