@@ -7,21 +7,14 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <filesystem>
 #include <fstream>
-#include <memory>
-#include <sstream>
 #include <string>
 #include <thread>
 
 #include "platform/keys.h"
-#include "terminal/console_process.h"
-#include "tmux_session.h"
+#include "terminal/console_pane.h"
 
 namespace {
-
-using terminal_test::TmuxSession;
 
 // How many readings X the recording asks for: far more than a case lets run.
 constexpr int kLoops = 2000;
@@ -43,13 +36,11 @@ struct PlaybackCase {
 
 void PrintTo(const PlaybackCase& c, std::ostream* os) { *os << c.name; }
 
-class PlaybackLoop : public testing::TestWithParam<PlaybackCase> {
+class PlaybackLoop : public terminal_test::ConsolePane, public testing::WithParamInterface<PlaybackCase> {
  protected:
   void SetUp() override {
-    if (std::system("command -v tmux >/dev/null 2>&1") != 0) GTEST_SKIP() << "tmux is not installed";
-    char tmpl[] = "/tmp/ecf-playback-XXXXXX";
-    ASSERT_NE(mkdtemp(tmpl), nullptr);
-    dir_ = tmpl;
+    ConsolePane::SetUp();
+    if (!ready()) return;
     std::ofstream words(dir_ + "/teclas2.kbd");
     if (GetParam().recording == Recording::Readings) {
       // The main menu's 4 (Demonstracao), the hub's 3 (Relatorios Fiscais),
@@ -63,49 +54,17 @@ class PlaybackLoop : public testing::TestWithParam<PlaybackCase> {
       std::ofstream(dir_ + "/teclas.kbd") << "";
     }
   }
-  void TearDown() override {
-    session_.reset();
-    if (!dir_.empty()) std::filesystem::remove_all(dir_);
-  }
-
   void start(bool ignore_hup) {
-    std::ofstream(dir_ + "/run.sh") << "ulimit -c 0\n"
-                                    << (ignore_hup ? "trap '' HUP\n" : "")
-                                    << "stty -g > before.txt\n"
-                                    << terminal_test::shell_quote(ECF_CONSOLE_BIN)
-                                    << " --simulate=paper=paper.txt 1\n"
-                                    << "echo \"EXIT:$?\"\n"
-                                    << "stty -g > after.txt\n"
-                                    << "exec sleep 300\n";
-    session_ = std::make_unique<TmuxSession>(dir_, "tmux-256color", 80, 25, "sh ./run.sh");
-    ASSERT_TRUE(terminal_test::wait_poll(
-        [&] {
-          console_ = terminal_test::console_pid(*session_);
-          return console_ > 0;
-        },
-        terminal_test::kPatienceMs));
+    start_console(terminal_test::shell_quote(ECF_CONSOLE_BIN) + " --simulate=paper=paper.txt 1",
+                  ignore_hup ? "trap '' HUP\n" : "");
   }
 
-  int readings() {
-    std::ifstream f(dir_ + "/paper.txt");
-    std::stringstream ss;
-    ss << f.rdbuf();
-    const std::string p = ss.str();
+  int readings() const {
+    const std::string p = read_file("paper.txt");
     int n = 0;
     for (size_t at = p.find("LEITURA X"); at != std::string::npos; at = p.find("LEITURA X", at + 1)) ++n;
     return n;
   }
-
-  std::string read_file(const std::string& name) {
-    std::ifstream f(dir_ + "/" + name);
-    std::stringstream ss;
-    ss << f.rdbuf();
-    return ss.str();
-  }
-
-  std::string dir_;
-  std::unique_ptr<TmuxSession> session_;
-  pid_t console_ = -1;
 };
 
 TEST_P(PlaybackLoop, EndsWhenAskedAndSendsNothingMore) {
@@ -128,9 +87,7 @@ TEST_P(PlaybackLoop, EndsWhenAskedAndSendsNothingMore) {
         [&] { return session_->capture_text().find("EXIT:" + std::to_string(128 + c.sig)) != std::string::npos; },
         terminal_test::kPatienceMs))
         << session_->capture_text();
-    ASSERT_TRUE(terminal_test::wait_poll([&] { return !read_file("after.txt").empty(); }, terminal_test::kPatienceMs));
-    EXPECT_EQ(read_file("after.txt"), read_file("before.txt")) << "terminal modes";
-    EXPECT_EQ(session_->display("#{alternate_on}"), "0") << "back on the normal screen";
+    expect_terminal_back();
   } else {
     session_->kill_window();
     ASSERT_TRUE(terminal_test::wait_poll([&] { return !terminal_test::alive(console_); }, terminal_test::kPatienceMs))
