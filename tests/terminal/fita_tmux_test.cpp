@@ -6,11 +6,7 @@
 
 #include <unistd.h>
 
-#include <cstdlib>
-#include <filesystem>
 #include <fstream>
-#include <sstream>
-#include <memory>
 #include <string>
 #include <vector>
 
@@ -18,15 +14,12 @@
 
 namespace {
 
-using terminal_test::TmuxSession;
-
-class FitaUnderTmux : public testing::Test {
+class FitaUnderTmux : public terminal_test::SimulatedConsole {
  protected:
   void SetUp() override {
-    if (std::system("command -v tmux >/dev/null 2>&1") != 0) GTEST_SKIP() << "tmux is not installed";
-    char tmpl[] = "/tmp/ecf-fita-term-XXXXXX";
-    ASSERT_NE(mkdtemp(tmpl), nullptr);
-    dir_ = tmpl;
+    SimulatedConsole::SetUp();
+    if (!ready()) return;
+    wait_ms_ = 10000;
     // Three rates (the second an ISS), three items, one totalizer name.
     std::string f(367, '\0');
     f.replace(0, 5, "18000");
@@ -37,45 +30,13 @@ class FitaUnderTmux : public testing::Test {
     f.replace(156, 8, "Macarrao");
     f.replace(186, 12, "Conta de Luz");
     std::ofstream(dir_ + "/FITA.INI", std::ios::binary) << f;
-    std::ofstream(dir_ + "/run.sh") << "ulimit -c 0\n"
-                                    << terminal_test::shell_quote(ECF_CONSOLE_BIN)
-                                    << " --simulate=paper=paper.txt\n"
-                                    << "echo \"EXIT:$?\"\n"
-                                    << "exec sleep 300\n";
-    session_ = std::make_unique<TmuxSession>(dir_, "xterm-256color", 80, 25, "sh ./run.sh");
+    start("paper=paper.txt");
     ASSERT_TRUE(wait_for("Impressoras Fiscais Com MFD"));
   }
-  void TearDown() override {
-    session_.reset();
-    if (!dir_.empty()) std::filesystem::remove_all(dir_);
-  }
-
-  ::testing::AssertionResult wait_for(const std::string& text, int timeout_ms = 10000) {
-    std::string last;
-    if (terminal_test::wait_poll(
-            [&] {
-              last = session_->capture_text();
-              return last.find(text) != std::string::npos;
-            },
-            timeout_ms))
-      return ::testing::AssertionSuccess();
-    return ::testing::AssertionFailure() << "waiting for \"" << text << "\"; the pane shows:\n" << last;
-  }
-
   void step(const std::vector<std::string>& keys, const std::string& next) {
     session_->send_keys(keys);
     ASSERT_TRUE(wait_for(next));
   }
-
-  std::string paper() const {
-    std::ifstream f(dir_ + "/paper.txt", std::ios::binary);
-    std::stringstream s;
-    s << f.rdbuf();
-    return s.str();
-  }
-
-  std::string dir_;
-  std::unique_ptr<TmuxSession> session_;
 };
 
 TEST_F(FitaUnderTmux, TheWholeScriptRunsToItsEndAndThePaperHoldsTheTape) {

@@ -7,10 +7,8 @@
 
 #include <unistd.h>
 
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <memory>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -20,51 +18,23 @@
 
 namespace {
 
-using terminal_test::TmuxSession;
-
 constexpr char kRest[] = "Comandos de Restaurante";
 constexpr char kInfo[] = "Comandos de Retorno  de Informacoes";
 
-class RestaurantUnderTmux : public testing::Test {
+class RestaurantUnderTmux : public terminal_test::SimulatedConsole {
  protected:
   void SetUp() override {
-    if (std::system("command -v tmux >/dev/null 2>&1") != 0) GTEST_SKIP() << "tmux is not installed";
-    char tmpl[] = "/tmp/ecf-restaurant-term-XXXXXX";
-    ASSERT_NE(mkdtemp(tmpl), nullptr);
-    dir_ = tmpl;
+    SimulatedConsole::SetUp();
+    if (!ready()) return;
     // The viewer keeps a copy of what it was given, and says when it ran.
     std::ofstream(dir_ + "/viewer.sh") << "#!/bin/sh\ncp \"$1\" \"$(basename \"$1\").viewed\"\n";
     std::filesystem::permissions(dir_ + "/viewer.sh", std::filesystem::perms::owner_all);
-    std::ofstream(dir_ + "/run.sh") << "ulimit -c 0\nexport VISUAL=" << dir_ << "/viewer.sh\n"
-                                    << terminal_test::shell_quote(ECF_CONSOLE_BIN)
-                                    << " --simulate=paper=paper.txt\n"
-                                    << "echo \"EXIT:$?\"\n"
-                                    << "exec sleep 300\n";
-    session_ = std::make_unique<TmuxSession>(dir_, "xterm-256color", 80, 25, "sh ./run.sh");
+    start("paper=paper.txt", "export VISUAL=" + terminal_test::shell_quote(dir_ + "/viewer.sh") + "\n");
     ASSERT_TRUE(wait_for("Impressoras Fiscais Com MFD"));
     session_->send_keys({"4"});
     ASSERT_TRUE(wait_for("Demonstracao"));
     session_->send_keys({"9"});
     ASSERT_TRUE(wait_for(kRest));
-  }
-  void TearDown() override {
-    session_.reset();
-    if (!dir_.empty()) std::filesystem::remove_all(dir_);
-  }
-
-  ::testing::AssertionResult wait_for(const std::string& text, bool shown = true,
-                                      int timeout_ms = 8000) {
-    std::string last;
-    if (terminal_test::wait_poll(
-            [&] {
-              last = session_->capture_text();
-              return (last.find(text) != std::string::npos) == shown;
-            },
-            timeout_ms))
-      return ::testing::AssertionSuccess();
-    return ::testing::AssertionFailure() << "waiting for \"" << text << "\" to be "
-                                         << (shown ? "shown" : "gone") << "; the pane shows:\n"
-                                         << last;
   }
 
   // One command: its keys, its status display (the printer executed it),
@@ -110,9 +80,6 @@ class RestaurantUnderTmux : public testing::Test {
     s << f.rdbuf();
     return s.str();
   }
-
-  std::string dir_;
-  std::unique_ptr<TmuxSession> session_;
 };
 
 // The keys of a sale: table, code, description, no surcharge or discount,

@@ -298,10 +298,12 @@ class TmuxTest : public testing::Test {
 class SimulatedConsole : public TmuxTest {
  protected:
 
-  // Starts the console with `--simulate=<simulate>`; paths in it are taken
-  // from the scratch folder (paper=paper.txt: see paper()).
-  void start(const std::string& simulate) {
+  // Starts the console with `--simulate=<simulate>`, after the shell lines
+  // in `prelude`; paths in it are taken from the scratch folder
+  // (paper=paper.txt: see paper()).
+  void start(const std::string& simulate, const std::string& prelude = "") {
     std::ofstream(dir_ + "/run.sh") << "ulimit -c 0\n"
+                                    << prelude
                                     << shell_quote(ECF_CONSOLE_BIN) << " " << shell_quote("--simulate=" + simulate)
                                     << "\n"
                                     << "echo \"EXIT:$?\"\n"
