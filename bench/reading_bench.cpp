@@ -53,6 +53,8 @@
 #include "sim/printer_data.h"
 #include "sim/state_file.h"
 
+#include "process_cpu.h"
+
 namespace {
 
 using Steady = std::chrono::steady_clock;
@@ -173,20 +175,6 @@ void stop(pid_t pid) {
   }
   kill(pid, SIGKILL);
   waitpid(pid, nullptr, 0);
-}
-
-// utime + stime of a process (all its threads), in seconds.
-double cpu_of(pid_t pid) {
-  std::ifstream f("/proc/" + std::to_string(pid) + "/stat");
-  std::ostringstream text;
-  text << f.rdbuf();
-  const std::string stat = text.str();
-  const size_t close = stat.rfind(')');
-  if (close == std::string::npos) return -1;
-  unsigned long long utime = 0, stime = 0;
-  std::sscanf(stat.c_str() + close + 2, "%*c %*d %*d %*d %*d %*d %*u %*u %*u %*u %*u %llu %llu", &utime,
-              &stime);
-  return static_cast<double>(utime + stime) / static_cast<double>(sysconf(_SC_CLK_TCK));
 }
 
 // Context switches of all the threads of a process: each is a wake-up.
@@ -327,7 +315,7 @@ ReadingRun console_reading(const std::string& dir, const std::string& port) {
   const int in = inotify_init1(IN_CLOEXEC | IN_NONBLOCK);
   if (in < 0 || inotify_add_watch(in, dir.c_str(), IN_CLOSE_WRITE | IN_MOVED_TO) < 0) die("inotify");
   ReadingRun r;
-  const double cpu0 = cpu_of(c.pid());
+  const double cpu0 = process_cpu_seconds(c.pid());
   const auto sent = Steady::now();
   c.type("0");  // not simplified: the command goes out
   c.expect("ACK ", 600000);
@@ -360,7 +348,7 @@ ReadingRun console_reading(const std::string& dir, const std::string& port) {
     if (secs(sent, Steady::now()) > 1800) die("the reading did not end");
   }
   r.longest_silence = std::max(r.longest_silence, secs(last, closed));
-  r.cpu = cpu_of(c.pid()) - cpu0;
+  r.cpu = process_cpu_seconds(c.pid()) - cpu0;
   r.from_send = secs(sent, closed);
   r.from_status = secs(status_key, closed);
   r.from_window = window == Steady::time_point{} ? r.from_status : secs(window, closed);

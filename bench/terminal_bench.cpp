@@ -23,6 +23,8 @@
 #include <sstream>
 #include <string>
 
+#include "process_cpu.h"
+
 namespace {
 
 constexpr int kQuietMs = 400;
@@ -69,21 +71,6 @@ std::string read_until_seen(std::initializer_list<const char*> needles, int limi
 
 void type(const std::string& keys) {
   [[maybe_unused]] const ssize_t n = write(g_master, keys.data(), keys.size());
-}
-
-double cpu_seconds(pid_t pid) {
-  std::ifstream f("/proc/" + std::to_string(pid) + "/stat");
-  std::ostringstream text;
-  text << f.rdbuf();
-  const std::string stat = text.str();
-  // Fields after the command name, which is in parentheses.
-  const size_t close = stat.rfind(')');
-  if (close == std::string::npos) return -1;
-  unsigned long long utime = 0, stime = 0;
-  // state ppid pgrp session tty tpgid flags minflt cminflt majflt cmajflt utime stime
-  std::sscanf(stat.c_str() + close + 2, "%*c %*d %*d %*d %*d %*d %*u %*u %*u %*u %*u %llu %llu", &utime,
-              &stime);
-  return static_cast<double>(utime + stime) / static_cast<double>(sysconf(_SC_CLK_TCK));
 }
 
 void resize(int cols, int rows) {
@@ -171,11 +158,11 @@ int main(int argc, char** argv) {
   read_until_quiet();
   report("full repaint (terminal resized)", repaint);
 
-  const double cpu0 = cpu_seconds(g_child);
+  const double cpu0 = process_cpu_seconds(g_child);
   size_t idle_bytes = 0;
   const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(idle_s);
   while (std::chrono::steady_clock::now() < end) idle_bytes += read_until_quiet(idle_s * 1000).size();
-  const double cpu = cpu_seconds(g_child) - cpu0;
+  const double cpu = process_cpu_seconds(g_child) - cpu0;
   std::printf("  idle %d s in the main menu: %.3f s CPU = %.3f%% of one core, %zu bytes written\n", idle_s,
               cpu, 100.0 * cpu / idle_s, idle_bytes);
 
