@@ -17,6 +17,7 @@
 #include "platform/keys.h"
 #include "sim/simulator.h"
 #include "sim_session.h"
+#include "support/fita_ini_sample.h"
 #include "support/pty_peer.h"
 #include "support/temp_dir.h"
 #include "tape/fita.h"
@@ -73,15 +74,7 @@ class FitaE2e : public ::testing::TestWithParam<CasoModelo> {};
 TEST_P(FitaE2e, TheWholeScriptRunsOnThePrinter) {
   const CasoModelo& c = GetParam();
   testing_support::TempDir dir;
-  std::string f(367, '\0');
-  f.replace(0, 5, "18000");
-  f.replace(6, 5, "05001");
-  f.replace(12, 5, "12000");
-  f.replace(96, 5, "Arroz");
-  f.replace(126, 6, "Feijao");
-  f.replace(156, 8, "Macarrao");
-  f.replace(186, 12, "Conta de Luz");
-  testing_support::TempDir::write_file("FITA.INI", f);
+  testing_support::TempDir::write_file("FITA.INI", testing_support::fita_ini_sample());
 
   std::vector<int> ks = {k('0'), k('0'), k(c.ticket ? '1' : '0'), keys::kEnter, keys::kEsc,
                          keys::kEnter, k('s'), k('s')};

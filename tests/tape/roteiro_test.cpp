@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "roteiro_fixture.h"
+#include "support/fita_ini_sample.h"
 #include "platform/cp850.h"
 #include "tape/fita.h"
 
@@ -20,20 +21,8 @@ using testing_support::TempDir;
 
 const std::string kMensagem = "Zelmarin Qualidade que acompanha o seu negocio\x0A\xFF";
 
-// Three rates (the second an ISS), three items, one totalizer name, and
-// "Arredonda".
-std::string fita_ini() {
-  std::string f(367, '\0');
-  f.replace(0, 5, "18000");
-  f.replace(6, 5, "05001");
-  f.replace(12, 5, "12000");
-  f.replace(96, 5, "Arroz");
-  f.replace(126, 6, "Feijao");
-  f.replace(156, 8, "Macarrao");
-  f.replace(186, 12, "Conta de Luz");
-  f[366] = 1;
-  return f;
-}
+// The sample file, with "Arredonda".
+std::string fita_ini() { return testing_support::fita_ini_sample(true); }
 
 std::string item(const std::string& codigo, const std::string& descr, const std::string& resto) {
   return ESC("\x09" + codigo + Pad(descr, 29) + resto);

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "support/fita_ini_sample.h"
 #include "tmux_session.h"
 
 namespace {
@@ -20,16 +21,7 @@ class FitaUnderTmux : public terminal_test::SimulatedConsole {
     SimulatedConsole::SetUp();
     if (!ready()) return;
     wait_ms_ = 10000;
-    // Three rates (the second an ISS), three items, one totalizer name.
-    std::string f(367, '\0');
-    f.replace(0, 5, "18000");
-    f.replace(6, 5, "05001");
-    f.replace(12, 5, "12000");
-    f.replace(96, 5, "Arroz");
-    f.replace(126, 6, "Feijao");
-    f.replace(156, 8, "Macarrao");
-    f.replace(186, 12, "Conta de Luz");
-    std::ofstream(dir_ + "/FITA.INI", std::ios::binary) << f;
+    std::ofstream(dir_ + "/FITA.INI", std::ios::binary) << testing_support::fita_ini_sample();
     start("paper=paper.txt");
     ASSERT_TRUE(wait_for("Impressoras Fiscais Com MFD"));
   }
