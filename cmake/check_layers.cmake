@@ -2,7 +2,7 @@
 # The link-time check (layer_check_<layer>) finds an upward call; this one
 # also finds an upward use that needs no symbol (an inline function, a
 # constant, a type).  Run as: cmake -DSRC=<src dir> -P check_layers.cmake
-set(order platform ui link info commands tape shell)
+set(order platform protocol ui link info commands tape shell)
 set(bad "")
 list(LENGTH order n)
 math(EXPR last "${n} - 1")
