@@ -1,7 +1,11 @@
-# Fails when a file of one layer includes a header of a layer above it.
+# Fails when a file of one layer includes a header of a layer above it, or
+# when a layer above platform includes a system header of its own (POSIX,
+# ncurses, Linux: anything but the C++ standard library, whose headers have
+# neither ".h" nor a folder in their name).
 # The link-time check (layer_check_<layer>) finds an upward call; this one
 # also finds an upward use that needs no symbol (an inline function, a
-# constant, a type).  Run as: cmake -DSRC=<src dir> -P check_layers.cmake
+# constant, a type), and a call into the machine that would link anywhere.
+# Run as: cmake -DSRC=<src dir> -P check_layers.cmake
 set(order platform protocol ui link info commands tape shell)
 set(bad "")
 list(LENGTH order n)
@@ -16,6 +20,14 @@ foreach(i RANGE ${last})
   endif()
   file(GLOB_RECURSE files ${SRC}/${layer}/*.h ${SRC}/${layer}/*.cpp)
   foreach(f ${files})
+    if(NOT layer STREQUAL "platform")
+      # Only the platform edge knows the machine.
+      file(STRINGS ${f} system REGEX "^[ \t]*#[ \t]*include[ \t]*<[^>]*(\\.h|/)[^>]*>")
+      foreach(l ${system})
+        file(RELATIVE_PATH rel ${SRC} ${f})
+        string(APPEND bad "  ${rel}: ${l} (a system header: only platform/ may include it)\n")
+      endforeach()
+    endif()
     file(STRINGS ${f} lines REGEX "^#include \"[a-z_]+/")
     foreach(l ${lines})
       string(REGEX REPLACE "^#include \"([a-z_]+)/.*" "\\1" dir "${l}")
@@ -45,6 +57,6 @@ foreach(f ${files})
   endforeach()
 endforeach()
 if(bad)
-  message(FATAL_ERROR "includes of a layer above (order: ${order}):\n${bad}")
+  message(FATAL_ERROR "includes that break the layers (order: ${order}):\n${bad}")
 endif()
 message(STATUS "every layer includes only itself and the layers below")

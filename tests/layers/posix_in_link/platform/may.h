@@ -1,0 +1,2 @@
+// The platform edge may include what it likes.
+#include <unistd.h>
