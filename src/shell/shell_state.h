@@ -50,6 +50,8 @@ struct ShellState {
   // show between two menus.
   std::mutex notices_mu;
   std::vector<std::string> notices;
+  // --new-protocol: every run starts under this protocol.
+  bool new_protocol_at_start = false;
 };
 
 ShellState& shell_state();
