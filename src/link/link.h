@@ -136,6 +136,9 @@ struct LinkState {
   unsigned aborts = 0;  // counts sai2 calls: lets a frame stop mid-queue
   bool dtr = false;
   bool exit_registered = false;
+  // Bytes taken by getdado since it last looked at the terminal for a
+  // request to leave (serial_rx.cpp).
+  unsigned taken_since_look = 0;
 
   // Frame and reply.
   uint8_t protocolFull = 0;

@@ -19,10 +19,33 @@ namespace comm {
 
 namespace {
 
-// Takes the next byte if one is waiting.  The common case touches only the
-// ring positions (see LinkState); the lock is taken only when RTS is to rise
-// or a reader asleep on a full ring has kReaderWakeRoom to read into, not
-// for every byte taken while either waits.
+// What taking bytes does besides moving ptr_ret, done once per take however
+// many bytes it took (room_before and room: the free positions before and
+// after it).  The common case touches only the ring positions (see
+// LinkState); the lock is taken only when RTS is to rise or a reader asleep
+// on a full ring has kReaderWakeRoom to read into, not for every byte taken
+// while either waits.
+void after_taken(Link& L, unsigned room_before, unsigned room) {
+  // A look at the flags without ordering against the store of ptr_ret: the
+  // reader may drop RTS, or go to sleep on a full ring, just as the bytes
+  // are taken and so be missed here.  Link::wait_data settles both under
+  // the lock before the main thread ever blocks, so neither can outlast the
+  // drained ring.
+  const bool raise_rts = !L.s.rts.v.load(std::memory_order_relaxed) && room > kRingCapacity - kRtsOnBelow;
+  const bool wake = room >= kReaderWakeRoom && L.s.reader_waiting.v.load(std::memory_order_relaxed);
+  if (raise_rts || wake) {
+    std::lock_guard<std::mutex> g(L.mu);
+    L.settle_flow_locked();
+  }
+  // The fake device is told of the moment the room reaches the amount a
+  // woken reader would read into.
+  if (room_before < kReaderWakeRoom && room >= kReaderWakeRoom) L.device->room_freed();
+  // `tracing` is written by this thread only (with the trace file), so it
+  // is read here without the lock: the per-byte path stays a few loads.
+  if (L.s.tracing) trace::drain();
+}
+
+// Takes the next byte if one is waiting.
 bool take(Link& L, uint8_t& b) {
   const uint16_t ret = L.s.ptr_ret.v.load(std::memory_order_relaxed);  // this side's own
   const uint16_t ins = L.s.ptr_ins.v.load(std::memory_order_acquire);
@@ -31,23 +54,7 @@ bool take(Link& L, uint8_t& b) {
   const uint16_t next = static_cast<uint16_t>(ret + 1 == kRingSize ? 0 : ret + 1);
   L.s.ptr_ret.v.store(next, std::memory_order_release);
   const unsigned room = kRingCapacity - Link::pending_between(ins, next);
-  // A look at the flags without ordering against the store above: the
-  // reader may drop RTS, or go to sleep on a full ring, just as this byte
-  // is taken and so be missed here.  Link::wait_data settles both under the
-  // lock before the main thread ever blocks, so neither can outlast the
-  // drained ring.
-  const bool raise_rts = !L.s.rts.v.load(std::memory_order_relaxed) && room > kRingCapacity - kRtsOnBelow;
-  const bool wake = room >= kReaderWakeRoom && L.s.reader_waiting.v.load(std::memory_order_relaxed);
-  if (raise_rts || wake) {
-    std::lock_guard<std::mutex> g(L.mu);
-    L.settle_flow_locked();
-  }
-  // Each byte taken frees one position, so this is the moment the room
-  // reaches the amount a woken reader would read into.
-  if (room == kReaderWakeRoom) L.device->room_freed();
-  // `tracing` is written by this thread only (with the trace file), so it
-  // is read here without the lock: the per-byte path stays a few loads.
-  if (L.s.tracing) trace::drain();
+  after_taken(L, room - 1, room);
   return true;
 }
 
@@ -80,14 +87,13 @@ bool wait_data_showing(Link& L, unsigned ms) {
 // flood, and whenever the ring holds no more than the byte about to be
 // taken, which is every byte of a trickle.
 constexpr unsigned kLookEvery = 256;
-unsigned g_taken_since_look = 0;
 
-void stop_if_asked(const Link& L) {
+void stop_if_asked(Link& L) {
   platform::exit_if_termination_requested();
   const uint16_t ret = L.s.ptr_ret.v.load(std::memory_order_relaxed);
   const uint16_t ins = L.s.ptr_ins.v.load(std::memory_order_relaxed);
-  if (++g_taken_since_look < kLookEvery && Link::pending_between(ins, ret) > 1) return;
-  g_taken_since_look = 0;
+  if (++L.s.taken_since_look < kLookEvery && Link::pending_between(ins, ret) > 1) return;
+  L.s.taken_since_look = 0;
   platform::watch_for_exit();
 }
 
@@ -115,19 +121,8 @@ size_t take_waiting(uint8_t* out, size_t max, int stop) {
   n = got;
   const auto next = static_cast<uint16_t>((ret + n) % kRingSize);
   L.s.ptr_ret.v.store(next, std::memory_order_release);
-  // What taking these bytes one by one would have done, once: RTS up when
-  // few enough are left, the reader woken once the room reaches the amount
-  // it waits for, the fake device told of that moment.
-  const unsigned room_before = kRingCapacity - before;
-  const unsigned room = kRingCapacity - Link::pending_between(ins, next);
-  const bool raise_rts = !L.s.rts.v.load(std::memory_order_relaxed) && room > kRingCapacity - kRtsOnBelow;
-  const bool wake = room >= kReaderWakeRoom && L.s.reader_waiting.v.load(std::memory_order_relaxed);
-  if (raise_rts || wake) {
-    std::lock_guard<std::mutex> g(L.mu);
-    L.settle_flow_locked();
-  }
-  if (room_before < kReaderWakeRoom && room >= kReaderWakeRoom) L.device->room_freed();
-  if (L.s.tracing) trace::drain();
+  // What taking these bytes one by one would have done, once.
+  after_taken(L, kRingCapacity - before, kRingCapacity - Link::pending_between(ins, next));
   return n;
 }
 

@@ -23,7 +23,6 @@ struct Presented {
   int col = -1, row = -1;
   const platform::Display* on = nullptr;
   uint64_t at_ms = 0;
-  unsigned due_calls = 0;
 };
 
 // The keystroke files of a recording or a playback (keyboard.cpp).

@@ -168,5 +168,16 @@ TEST_F(RingTest, MovingToAnotherPortEmptiesTheRing) {
   EXPECT_TRUE(comm::dtr_state());
 }
 
+// A fresh link starts every count over: a test (or a reopened session)
+// that follows a long reading is not handed its leftovers.
+TEST_F(RingTest, ResetLinkStartsTheReadersCountsOver) {
+  fake->arrive_now(pattern(300));
+  read_n(100);
+  ASSERT_NE(comm::link().s.taken_since_look, 0u);
+  fake = &testing_support::FakePrinter::install(env.clock);
+  EXPECT_EQ(comm::link().s.taken_since_look, 0u);
+  EXPECT_EQ(comm::pending(), 0u);
+}
+
 }  // namespace
 }  // namespace link_test

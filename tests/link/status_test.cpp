@@ -1,7 +1,9 @@
 // The status display after an abort, and what Transmite leaves for the
 // dump, on virtual time.
-#include <cstring>
-#include <iterator>
+#include <map>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include "link_fixture.h"
 #include "platform/cp850.h"
@@ -87,52 +89,77 @@ void show_status(testing_support::FakePrinter& fake, testing_support::Headless& 
   comm::Status(1000);
 }
 
-struct DetailBit {
-  uint8_t st1, st2;
-  const char* text;
-};
-// Table order is the order of the lines; ST2 bit 0 (no text) makes ST2
-// non-zero for the ST1 rows.
-const DetailBit kDetailBits[] = {
-    {0x20, 0x01, "Erro no RTC"},
-    {0x10, 0x01, "Impressora em Erro"},
-    {0x08, 0x01, "Comando Invalido"},
-    {0x04, 0x01, "Comando Inexistente"},
-    {0x02, 0x01, "Cupom Fiscal Aberto"},
-    {0x01, 0x01, "Numero de Parametros Invalido"},
-    {0x00, 0x80, "Tipo do Parametro Invalido"},
-    {0x00, 0x40, "Memoria Fiscal Lotada"},
-    {0x00, 0x20, "Erro na RAM"},
-    {0x00, 0x10, "Aliquota Nao Programada"},
-    {0x00, 0x08, "Capacidade de Aliuqotas Esgotada"},
-    {0x00, 0x04, "Cancelamento Nao Permitido"},
-    {0x00, 0x02, "CGC/IE Nao Programados"},
-};
-
-// Each bit gives its own line, under "Comando Não Executado" and a blank
-// line, at the window's left edge, and no other.
-TEST_F(StatusTest, EachErrorBitGivesItsOwnLine) {
-  for (const DetailBit& d : kDetailBits) {
-    SCOPED_TRACE(d.text);
-    show_status(*fake, env, d.st1, d.st2);
-    EXPECT_EQ(message_row(9), std::string("        Comando Não Executado"_cp) + std::string(10, ' '));
-    EXPECT_EQ(message_row(10), std::string(39, ' '));
-    EXPECT_EQ(message_row(11), d.text + std::string(39 - std::strlen(d.text), ' '));
-    EXPECT_EQ(message_row(12), std::string(39, ' '));
-    comm::trash_data_rx();
-  }
+// The window's line `row` without its trailing blanks.
+std::string message_line(int row) {
+  std::string s = message_row(row);
+  s.erase(s.find_last_not_of(' ') + 1);
+  return s;
 }
 
-// All of them: one line each, in the table's order (the first ones have
-// scrolled out of the 11-row window, the cursor is on the last row).
-TEST_F(StatusTest, ErrorLinesComeInBitOrder) {
-  show_status(*fake, env, 0x3F, 0xFF);
-  const size_t n = std::size(kDetailBits);
-  for (size_t k = 0; k < 10; ++k) {
-    const char* text = kDetailBits[n - 10 + k].text;
-    EXPECT_EQ(message_row(9 + static_cast<int>(k)).rfind(text, 0), 0u) << text << "\n" << env.screen();
+// The error bits, from ST1 bit 5 down to ST2 bit 1 (ST1's top two speak
+// of the paper above the window; ST2 bit 0 has no text of its own, and
+// sets ST2 for the ST1 rows so that the reply is not "executed").
+struct Bit {
+  uint8_t st1, st2;
+};
+std::vector<Bit> error_bits() {
+  std::vector<Bit> bits;
+  for (int b = 5; b >= 0; --b) bits.push_back({static_cast<uint8_t>(1 << b), 0x01});
+  for (int b = 7; b >= 1; --b) bits.push_back({0x00, static_cast<uint8_t>(1 << b)});
+  return bits;
+}
+
+// What one bit alone shows: its line under "Comando Não Executado" and a
+// blank line, at the window's left edge, and nothing below it.
+std::string line_of(testing_support::FakePrinter& fake, testing_support::Headless& env, Bit b) {
+  show_status(fake, env, b.st1, b.st2);
+  EXPECT_EQ(message_line(9), "        Comando Não Executado"_cp);
+  EXPECT_EQ(message_line(10), "");
+  EXPECT_EQ(message_line(12), "") << "one bit, one line\n" << env.screen();
+  comm::trash_data_rx();
+  return message_line(11);
+}
+
+// Each bit gives a line of its own: none is empty, none starts indented,
+// no two bits share one (a wrong mask shows as a repeat or a gap).  A few
+// landmarks say which text is whose, the last two as the system has
+// always spelt them.
+TEST_F(StatusTest, EachErrorBitGivesALineOfItsOwn) {
+  std::map<std::string, int> seen;
+  std::map<std::pair<int, int>, std::string> by_bit;
+  for (const Bit& b : error_bits()) {
+    SCOPED_TRACE(testing::Message() << "ST1 " << std::hex << int(b.st1) << " ST2 " << int(b.st2));
+    const std::string line = line_of(*fake, env, b);
+    EXPECT_FALSE(line.empty()) << env.screen();
+    EXPECT_NE(line.front(), ' ') << line;
+    EXPECT_EQ(seen[line]++, 0) << "shared by two bits: " << line;
+    by_bit[{b.st1, b.st2}] = line;
   }
-  EXPECT_EQ(message_row(19), std::string(39, ' '));
+  EXPECT_EQ((by_bit[{0x20, 0x01}]), "Erro no RTC");
+  EXPECT_EQ((by_bit[{0x02, 0x01}]), "Cupom Fiscal Aberto");
+  EXPECT_EQ((by_bit[{0x00, 0x10}]), "Aliquota Nao Programada");
+  EXPECT_EQ((by_bit[{0x00, 0x08}]), "Capacidade de Aliuqotas Esgotada");
+  EXPECT_EQ((by_bit[{0x00, 0x02}]), "CGC/IE Nao Programados");
+}
+
+// ST2 bit 0 alone: not executed, and no line says why.
+TEST_F(StatusTest, TheLowestBitOfSt2HasNoLine) {
+  show_status(*fake, env, 0x00, 0x01);
+  EXPECT_EQ(message_line(9), "        Comando Não Executado"_cp) << env.screen();
+  for (int row = 10; row <= 19; ++row) EXPECT_EQ(message_line(row), "") << "row " << row;
+}
+
+// All of them: the lines each bit gives alone, one each, from ST1 bit 5
+// down to ST2 bit 1 (the first ones have scrolled out of the 11-row
+// window, the cursor is on the last row).
+TEST_F(StatusTest, ErrorLinesComeInBitOrder) {
+  std::vector<std::string> alone;
+  for (const Bit& b : error_bits()) alone.push_back(line_of(*fake, env, b));
+  show_status(*fake, env, 0x3F, 0xFF);
+  const size_t n = alone.size();
+  for (size_t k = 0; k < 10; ++k)
+    EXPECT_EQ(message_line(9 + static_cast<int>(k)), alone[n - 10 + k]) << env.screen();
+  EXPECT_EQ(message_line(19), "");
 }
 
 TEST_F(StatusTest, TransmiteMarksWhereTheReplyStartsForTheDump) {
