@@ -52,7 +52,7 @@ class Pagina {
   void vira() {
     ui::gotoxy(1, last_ + 1);
     ui::cputs("[ tecla ] - continua");
-    ui::getch2();
+    (void)ui::EsperaTecla();
     for (int row = first_; row <= last_ + 1; ++row) {
       ui::gotoxy(1, row);
       ui::clreol();
@@ -130,7 +130,7 @@ int Retorno(const char* var, char tipo, char cmd, int size) {
   if (recebe(buf, size)) {
     mostra_retorno(tipo, buf, size);
   }
-  ui::getch2();
+  (void)ui::EsperaTecla();
   return comm::Status(1000);
 }
 
@@ -153,7 +153,7 @@ int RecebeRelatorioGerencial() {
       }
     }
   }
-  ui::getch2();
+  (void)ui::EsperaTecla();
   return comm::Status(1000);
 }
 
