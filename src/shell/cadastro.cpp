@@ -18,7 +18,8 @@
 
 namespace shell {
 
-// Names for the fields of the shell's one state (shell_state.h).
+// Names for the fields of the shell's one state, bound before main (the
+// rule is in ui/ui_state.h).
 config& cfg = shell_state().settings.cfg;
 cadastro (&bdados)[kCadastroRecords] = shell_state().settings.bdados;
 short& livre = shell_state().settings.livre;

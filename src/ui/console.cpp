@@ -9,7 +9,8 @@ namespace ui {
 
 namespace {
 
-// Names for the fields of the layer's one state (ui_state.h).
+// Names for the fields of the layer's one state, bound before main (the
+// rule is in ui_state.h).
 Console& g_console = ui_state().console;
 
 // Changes made to the cells (and to the caret, which is shown too) against

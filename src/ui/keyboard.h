@@ -8,7 +8,7 @@
 namespace ui {
 
 // 0 live, 1 recording, 2 playback.  Set once at start-up.  A field of the
-// layer's state (ui_state.h).
+// layer's state, bound to it before main (the rule is in ui_state.h).
 extern short& modo_getch;
 
 // Opens the two keystroke files for the mode (recording: created; playback:

@@ -90,7 +90,6 @@ TEST_F(RecebeArquivo, EachEndAndWhatTheFileHolds) {
     size_t n = 0;
     for ([[maybe_unused]] const auto& e : std::filesystem::directory_iterator(".")) ++n;
     EXPECT_EQ(n, 1u);
-    comm::flgabort = 0;
     SetUp();
   }
 }
