@@ -8,17 +8,14 @@
 #include "ui/colors.h"
 #include "ui/console.h"
 #include "ui/newmenu.h"
+#include "ui/pergunta.h"
 
 namespace cmd {
 
 namespace {
 
-const char* const kNaoSim[] = {"[ 0 ] - NAO", "[ 1 ] - SIM"};
-
-// Yes unless "NAO" was chosen: Escape counts as yes.
-bool QuerEndosso() {
-  return ui::MenuItens(10, 5, 60, 10, ui::WHITE, ui::CYAN, "Deseja Imprimir endosso no verso?", 2, kNaoSim,
-                       nullptr, 0) != 0;
+ui::Resposta QuerEndosso() {
+  return ui::PerguntaSimNao(10, 5, 60, 10, "Deseja Imprimir endosso no verso?", ui::Grafia::NAOSIM);
 }
 
 // The number of line advances, two digits; false on Escape.
@@ -35,7 +32,9 @@ bool LeAvancos(uint8_t& n) {
 }  // namespace
 
 void ChequeTQ6000() {
-  if (!QuerEndosso()) {
+  const ui::Resposta endosso = QuerEndosso();
+  if (endosso == ui::Resposta::Abandona) return;
+  if (endosso == ui::Resposta::Nao) {
     ImprimeCheque(kTQ6000, 0, 0);
     return;
   }
@@ -45,7 +44,9 @@ void ChequeTQ6000() {
 }
 
 void ImprimeInfoAdicionais() {
-  const bool endosso = QuerEndosso();
+  const ui::Resposta r = QuerEndosso();
+  if (r == ui::Resposta::Abandona) return;
+  const bool endosso = r == ui::Resposta::Sim;
   uint8_t n = 0;
   // Without a line count there is nothing defined to send: the
   // endorsement is given up.

@@ -10,6 +10,7 @@
 #include "ui/colors.h"
 #include "ui/console.h"
 #include "ui/newmenu.h"
+#include "ui/pergunta.h"
 
 namespace cmd {
 
@@ -50,11 +51,11 @@ void Bilhete() {
   if (!CampoValor(1, 0, 20, 13, Protocolo)) return;  // ticket type
   const std::string uf = CampoAberto(20, 14, 2);
 
-  static const char* const opcoes[] = {"[ 0 ] - NAO", "[ 1 ] - SIM"};
-  const signed char r =
-      ui::MenuItens(5, 5, 60, 10, ui::WHITE, ui::CYAN, "Informa Dados do Consumidor?", 2, opcoes, nullptr, 0);
+  const ui::Resposta r =
+      ui::PerguntaSimNao(5, 5, 60, 10, "Informa Dados do Consumidor?", ui::Grafia::NAOSIM);
+  if (r == ui::Resposta::Abandona) return;
   Consumidor c;
-  if (r != 0) c = JanelaConsumidor("RG do Consumidor:", 20);
+  if (r == ui::Resposta::Sim) c = JanelaConsumidor("RG do Consumidor:", 20);
   // The state and the passenger's data are found by their places: a state
   // typed as one letter must not move the document into it.
   AnexaDelimitados(Protocolo, {{uf, 2},

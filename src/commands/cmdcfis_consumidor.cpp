@@ -7,6 +7,7 @@
 #include "link/frame.h"
 #include "ui/colors.h"
 #include "ui/newmenu.h"
+#include "ui/pergunta.h"
 
 namespace cmd {
 
@@ -14,13 +15,13 @@ void AbreFis2() {
   // Byte 1, the command number, is zero: the payload goes with its length.
   std::string Protocolo{kESC, '\0'};
 
-  static const char* const opcoes[] = {"[ 0 ] - NAO", "[ 1 ] - SIM"};
-  const signed char r =
-      ui::MenuItens(5, 5, 60, 10, ui::WHITE, ui::CYAN, "Informa CGC/CPF do Consumidor?", 2, opcoes, nullptr, 0);
+  const ui::Resposta r =
+      ui::PerguntaSimNao(5, 5, 60, 10, "Informa CGC/CPF do Consumidor?", ui::Grafia::NAOSIM);
+  if (r == ui::Resposta::Abandona) return;
   // The printer finds the name and the address by their places: a CPF
   // shorter than its field is padded, or the name would be read as its
   // tail.
-  if (r != 0) AnexaConsumidor(Protocolo, JanelaConsumidor());
+  if (r == ui::Resposta::Sim) AnexaConsumidor(Protocolo, JanelaConsumidor());
   comm::Transmite(Protocolo.data(), 1, static_cast<int16_t>(Protocolo.size()));
   comm::Status(1000);
 }

@@ -11,12 +11,11 @@
 #include "ui/console.h"
 #include "ui/keyboard.h"
 #include "ui/newmenu.h"
+#include "ui/pergunta.h"
 
 namespace cmd {
 
 namespace {
-
-const char* const kNaoSim[] = {"[ 0 ] - Nao", "[ 1 ] - Sim"};
 
 // The additional text of a payment: Escape drops only the text, and the
 // payment goes out without it.
@@ -63,10 +62,10 @@ void PrgFormas() {
   std::string nome;
   if (!CampoTexto(9, 5, 16, nome)) return;
 
-  // Escape here is no answer: the form goes out without the flag.
-  const signed char tef =
-      ui::MenuItens(9, 5, 69, 10, ui::WHITE, ui::CYAN, "Permite TEF?", 2, kNaoSim, nullptr, 0);
-  std::string Protocolo = PayloadPrgForma(nome, tef == 0 ? '0' : tef == 1 ? '1' : 0);
+  const ui::Resposta r = ui::PerguntaSimNao(9, 5, 69, 10, "Permite TEF?", ui::Grafia::NaoSim);
+  if (r == ui::Resposta::Abandona) return;
+  const bool tef = r == ui::Resposta::Sim;
+  std::string Protocolo = PayloadPrgForma(nome, tef ? '1' : '0');
   comm::Transmite(Protocolo.data(), 0, 0);
 
   ui::CreateWindow(15, 6, 65, 10);
@@ -89,8 +88,7 @@ void PrgFormas() {
   ui::cputs(linha);
   ui::gotoxy(coluna, ui::wherey());
   ui::cputs("TEF :");
-  if (tef == 1) ui::cputs("Permitido");
-  if (tef == 0) ui::cputs("Nao Permitido");
+  ui::cputs(tef ? "Permitido" : "Nao Permitido");
   getch2();
   comm::Status(1000);
 }
@@ -127,10 +125,8 @@ void PrgNFormas() {
   }
   getch2();
 
-  // Any answer but "Nao", Escape included, sends.
-  const signed char r =
-      ui::MenuItens(5, 5, 60, 10, ui::WHITE, ui::CYAN, "Confirma?", 2, kNaoSim, nullptr, 0);
-  if (r == 0) return;
+  // Only "Sim" sends: the printer replaces its whole table with the list.
+  if (ui::PerguntaSimNao(5, 5, 60, 10, "Confirma?", ui::Grafia::NaoSim) != ui::Resposta::Sim) return;
   comm::Transmite(Protocolo.data(), 0, 0);
   comm::Status(1000);
 }

@@ -9,6 +9,7 @@
 #include "ui/colors.h"
 #include "ui/keyboard.h"
 #include "ui/newmenu.h"
+#include "ui/pergunta.h"
 
 namespace cmd {
 
@@ -25,8 +26,6 @@ void Espacamento(char comando) {
   comm::Transmite(Protocolo, 1, 3);
   comm::Status(1000);
 }
-
-const char* const kNaoSim[] = {"[ 0 ] - Nao", "[ 1 ] - Sim"};
 
 }  // namespace
 
@@ -102,10 +101,10 @@ void ForcaImpacto() {
 }
 
 void HabilitaDesabilitaCorteParcial() {
-  const signed char r =
-      ui::MenuItens(9, 5, 69, 10, ui::WHITE, ui::CYAN, "Habilita Corte Parcial?", 2, kNaoSim, nullptr, 0);
-  if (r != 0 && r != 1) return;
-  char Protocolo[4] = {kESC, 'y', static_cast<char>('0' + r), 0};
+  const ui::Resposta r =
+      ui::PerguntaSimNao(9, 5, 69, 10, "Habilita Corte Parcial?", ui::Grafia::NaoSim);
+  if (r == ui::Resposta::Abandona) return;
+  char Protocolo[4] = {kESC, 'y', r == ui::Resposta::Sim ? '1' : '0', 0};
   comm::Transmite(Protocolo, 0, 0);
   comm::Status(1000);
 }

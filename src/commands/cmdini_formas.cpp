@@ -9,6 +9,7 @@
 #include "ui/console.h"
 #include "ui/keyboard.h"
 #include "ui/newmenu.h"
+#include "ui/pergunta.h"
 
 namespace cmd {
 
@@ -82,10 +83,8 @@ void PrgNFormas2() {
     Protocolo += formas[i].tef;
   }
 
-  static const char* const kNaoSim[] = {"[ 0 ] - Nao", "[ 1 ] - Sim"};
-  // Any answer but "Nao", Escape included, sends.
-  const signed char r = ui::MenuItens(5, 5, 60, 10, ui::WHITE, ui::CYAN, "Confirma?", 2, kNaoSim, nullptr, 0);
-  if (r == 0) return;
+  // Only "Sim" sends: the printer replaces its whole table with the list.
+  if (ui::PerguntaSimNao(5, 5, 60, 10, "Confirma?", ui::Grafia::NaoSim) != ui::Resposta::Sim) return;
   comm::Transmite(Protocolo.data(), 0, 0);
   comm::Status(1000);
 }

@@ -13,6 +13,7 @@
 #include "ui/fields.h"
 #include "ui/keyboard.h"
 #include "ui/newmenu.h"
+#include "ui/pergunta.h"
 
 namespace cmd {
 
@@ -20,8 +21,6 @@ using namespace ui;
 using rel::ESC;
 
 namespace {
-
-const char* const sim_nao[] = {"[ 0 ] - NAO", "[ 1 ] - SIM"};
 
 const char* const kAviso =
     "\r\n          A V I S O  ! ! ! !\r\n\r\n\r\n  Apos a execucao deste comando o ECF\r\n"
@@ -64,14 +63,16 @@ bool CampoData(int col, int lin, int w, std::string& Protocolo) {
 
 }  // namespace
 
-int PerguntaSimNao(const char* titulo) {
-  return MenuItens(10, 5, 60, 10, WHITE, CYAN, titulo, 2, sim_nao, nullptr, 0);
+Resposta PerguntaRel(const char* titulo) {
+  return ui::PerguntaSimNao(10, 5, 60, 10, titulo, Grafia::NAOSIM);
 }
 
 void Reducao() {
   std::string data_hora;
 
-  if (PerguntaSimNao("Altera Data?") != 0) {
+  const Resposta altera = PerguntaRel("Altera Data?");
+  if (altera == Resposta::Abandona) return;
+  if (altera == Resposta::Sim) {
     CreateWindow(20, 2, 60, 20);
     gotoxy(2, 3);
     cputs("Data:");

@@ -3,6 +3,8 @@
 // line into "leiturax.txt" / "leitmemf.txt" and shown in the viewer.
 #pragma once
 
+#include "ui/pergunta.h"
+
 namespace cmd {
 
 void Menu4();
@@ -17,8 +19,8 @@ void LeitMem(char tipo);
 // The reading X returned over the line into "leiturax.txt".
 void LeitxSerial();
 
-// A two-item question ("[ 0 ] - NAO" / "[ 1 ] - SIM") titled `titulo`; the
-// menu result, where anything but 0 (ESC included) reads as yes.
-int PerguntaSimNao(const char* titulo);
+// The reports' yes/no question ("[ 0 ] - NAO" / "[ 1 ] - SIM") titled
+// `titulo`, in the window (10, 5) - (60, 10); Escape gives the report up.
+ui::Resposta PerguntaRel(const char* titulo);
 
 }  // namespace cmd

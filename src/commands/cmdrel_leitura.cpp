@@ -2,6 +2,7 @@
 #include <cctype>
 #include <string>
 
+#include "commands/campos.h"
 #include "commands/cmdrel.h"
 #include "commands/cmdrel_internal.h"
 #include "commands/cmdrel_payloads.h"
@@ -72,11 +73,10 @@ void LeitMem(char tipo) {
   gotoxy(4, 6);
   cputs("Emissao por Data ou Contador de Reducoes? (D/C)");
 
-  int k;
-  do {
-    k = std::toupper(getch2());
-    if (k == 27) return;
-  } while (k != 'C' && k != 'D');
+  // A choice key: an extended key's scan code (F9's is "C", F10's "D") is
+  // no letter typed.
+  const char k = TeclaEscolha("CD");
+  if (k == 0) return;
 
   gotoxy(4, 6);
   cputs(std::string(47, ' '));
@@ -84,7 +84,9 @@ void LeitMem(char tipo) {
 
   collor_default();
   char t = tipo;
-  if (PerguntaSimNao("Simplificada?") != 0) t = static_cast<char>(std::tolower(t));
+  const ui::Resposta simplificada = PerguntaRel("Simplificada?");
+  if (simplificada == ui::Resposta::Abandona) return;
+  if (simplificada == ui::Resposta::Sim) t = static_cast<char>(std::tolower(t));
   std::string Protocolo = PayloadLeitMem(faixa, t);
 
   comm::Transmite(Protocolo.data(), 0, 0);

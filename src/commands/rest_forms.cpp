@@ -16,6 +16,7 @@
 #include "ui/fields.h"
 #include "ui/keyboard.h"
 #include "ui/newmenu.h"
+#include "ui/pergunta.h"
 
 namespace cmd {
 
@@ -245,11 +246,10 @@ void FechaFrac() {
   for (int i = 0; i < cupons; ++i)
     if (!Valor(14, 2, 10, 5 + i, valores[static_cast<std::size_t>(i)])) return;
 
-  static const char* const kNaoSim[2] = {"[ 0 ] - Nao", "[ 1 ] - Sim"};
-  const signed char r =
-      ui::MenuItens(10, 7, 70, 13, ui::WHITE, ui::CYAN, "Informa CGC/CPF?", 2, kNaoSim, nullptr, 0);
+  const ui::Resposta r = ui::PerguntaSimNao(10, 7, 70, 13, "Informa CGC/CPF?", ui::Grafia::NaoSim);
+  if (r == ui::Resposta::Abandona) return;
   std::vector<std::string> cgc;
-  if (r != 0 && cupons > 1) {
+  if (r == ui::Resposta::Sim && cupons > 1) {
     // The first coupon has no field of its own: coupons 2 to n.
     Janela("");
     for (int i = 1; i < cupons; ++i) {

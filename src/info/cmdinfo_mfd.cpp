@@ -14,9 +14,6 @@
 
 namespace info {
 
-InfoMFD infoMFD{};
-bool infoMFD_completa = false;
-
 namespace {
 
 // Each message fills the window's line, so that a shorter one leaves

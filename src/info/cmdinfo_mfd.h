@@ -127,13 +127,15 @@ static_assert(offsetof(InfoMFD, ALIQ) == 2850);
 static_assert(offsetof(InfoMFD, VINC_ISSQN) == 2883);
 static_assert(sizeof(InfoMFD) == 3064);
 
-// The last complete MFD reading; zero at start.
-extern InfoMFD infoMFD;
+// The last complete MFD reading; zero at start.  Like `info`, a name for a
+// field of the one images object (cmdinfo_imagens.h; the rule is in
+// cmdinfo_records.h), which reset_info sets back to zero.
+extern InfoMFD& infoMFD;
 // Whether infoMFD holds a reading that ran to its end.  A reading that
 // stops (the printer refused or went silent, the operator gave up, a return
 // code) shows the step and the reason instead of the pages, and leaves
 // infoMFD with the last complete reading, or zero.
-extern bool infoMFD_completa;
+extern bool& infoMFD_completa;
 
 // The reading of the 43 steps, then show_info_MFD; returns its last key
 // (ESC when the reading stopped and only the reason was shown).

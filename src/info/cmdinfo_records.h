@@ -106,17 +106,22 @@ static_assert(offsetof(Info, tributados) - offsetof(Info, alipro) == 33);
 static_assert(offsetof(Info, subtotal) - offsetof(Info, tributados) == 219);
 static_assert(sizeof(Info) == 1148);
 
-extern Info info;
-extern formapgto fp;
-extern receb rcb[50];
-extern departamento dep[20];
+// The system's names for the fields of the one images object
+// (cmdinfo_imagens.h).  They are references bound during static
+// initialisation, so the object is never replaced, only assigned in place
+// (reset_info); and nothing may use them during static initialisation.
+extern Info& info;
+extern formapgto& fp;
+extern receb (&rcb)[50];
+extern departamento (&dep)[20];
 // Whether the image holds a reading that ran to its end.  A reading that
 // stops (the printer refused, no acknowledgement, the operator gave up, a
 // return code) puts back the image it found, this flag included, and the
 // screens are not shown.
-extern bool info_completa;
+extern bool& info_completa;
 
-// Back to zero, as at start (for tests).
+// Both images (this one and infoMFD) back to zero, as at start (for tests:
+// platform::reset_all runs it).
 void reset_info();
 
 }  // namespace info

@@ -11,6 +11,8 @@
 
 namespace comm {
 
+// Fields of the link's state, bound to it before main (see link/serial.h).
+//
 // 0: older protocol (ESC lead byte); non-zero: new protocol (FS, with a
 // 16-bit return code after the status bytes).
 extern uint8_t& protocolFull;

@@ -8,12 +8,28 @@
 #include "link/frame.h"
 #include "link/trace.h"
 #include "platform/platform.h"
+#include "platform/reset_all.h"
 
 namespace comm {
 
-Link::Link() : device(platform::make_posix_serial()) {
-  for (int i = 0; i < 4; ++i) s.com_info[i].path = s.configured[i];
+LinkState::LinkState() {
+  for (int i = 0; i < 4; ++i) com_info[i].path = configured[i];
 }
+
+LinkState& link_state() {
+  static LinkState the_state;
+  static const bool registered = (platform::on_reset_all([] { reset_link(nullptr); }), true);
+  (void)registered;
+  return the_state;
+}
+
+namespace {
+bool g_link_made = false;
+}  // namespace
+
+Link::Link() : device(platform::make_posix_serial()), s(link_state()) { g_link_made = true; }
+
+bool link_made() { return g_link_made; }
 
 Link::~Link() {
   if (device) device->close();
@@ -24,13 +40,14 @@ Link& link() {
   return the_link;
 }
 
-// The system's globals, as names for fields of the one link.
-comm_obj (&com_info)[4] = link().s.com_info;
-uint8_t& which_com = link().s.which_com;
-uint8_t& flgabort = link().s.flgabort;
-uint8_t& protocolFull = link().s.protocolFull;
-uint8_t& Answ = link().s.Answ;
-uint16_t& old_ptr_rx = link().s.old_ptr_rx;
+// The system's globals, as names for fields of the link's state (bound to
+// link_state(), which holds no device: the Link is not made here).
+comm_obj (&com_info)[4] = link_state().com_info;
+uint8_t& which_com = link_state().which_com;
+uint8_t& flgabort = link_state().flgabort;
+uint8_t& protocolFull = link_state().protocolFull;
+uint8_t& Answ = link_state().Answ;
+uint16_t& old_ptr_rx = link_state().old_ptr_rx;
 
 void reset_link(std::unique_ptr<platform::SerialDevice> dev) {
   Link& L = link();
@@ -41,7 +58,6 @@ void reset_link(std::unique_ptr<platform::SerialDevice> dev) {
   L.device = dev ? std::move(dev) : platform::make_posix_serial();
   std::lock_guard<std::mutex> g(L.mu);
   L.s = LinkState{};
-  for (int i = 0; i < 4; ++i) L.s.com_info[i].path = L.s.configured[i];
 }
 
 size_t Link::wait_room(const std::atomic<bool>& stop) {

@@ -148,7 +148,16 @@ struct LinkState {
   // many times the ring went round meanwhile: the dump says how many of
   // them the ring no longer holds.
   uint64_t taken_since_frame = 0;
+
+  // The port table starts from the configured paths.
+  LinkState();
 };
+
+// The link's state, made on first use (during static initialisation, when
+// the system's names are bound to its fields) and never replaced: reset_link
+// assigns it in place.  It holds no device; registered with
+// platform::reset_all.
+LinkState& link_state();
 
 class Link final : public platform::SerialSink {
  public:
@@ -183,11 +192,16 @@ class Link final : public platform::SerialSink {
   std::mutex mu;
   std::condition_variable data_cv;  // a byte came in, or the device went away
   std::condition_variable room_cv;  // a full ring has room again
-  LinkState s;
+  LinkState& s;  // link_state(): it outlives the Link
 };
 
-// The link in use; created on first use with the POSIX device.
+// The link in use; created on first use with the POSIX device, which
+// nothing does before main (the names of its state are bound to
+// link_state(), not to this).
 Link& link();
+// Whether link() has made the Link yet (a check that nothing made before
+// main makes it).
+bool link_made();
 
 // Closes the current device and gives the link a fresh state on `device`
 // (the POSIX device when null).  The system's globals (flgabort, which_com,

@@ -51,23 +51,17 @@ class Destino {
 
   // What arrives goes to the stream in blocks: a byte at a time through
   // the stream's lock would cost more than taking the byte from the line.
-  void poe(char c) {
-    buf_.push_back(c);
-    if (buf_.size() >= kBloco) descarrega();
-  }
+  // A block as large as the buffer goes straight on, without a copy.
   void grava(const char* d, std::size_t n) {
+    if (buf_.empty() && n >= kBloco) {
+      escreve(d, n);
+      return;
+    }
     buf_.append(d, n);
     if (buf_.size() >= kBloco) descarrega();
   }
   void descarrega() {
-    if (!ok() || buf_.empty()) {
-      buf_.clear();
-      return;
-    }
-    errno = 0;
-    const std::size_t w = std::fwrite(buf_.data(), 1, buf_.size(), f_);
-    gravados_ += w;
-    if (w != buf_.size()) falha(errno_text(errno));
+    escreve(buf_.data(), buf_.size());
     buf_.clear();
   }
   // Closes the new file and gives it the target's name.
@@ -92,6 +86,13 @@ class Destino {
   }
 
  private:
+  void escreve(const char* d, std::size_t n) {
+    if (!ok() || n == 0) return;
+    errno = 0;
+    const std::size_t w = std::fwrite(d, 1, n, f_);
+    gravados_ += w;
+    if (w != n) falha(errno_text(errno));
+  }
   void falha(const std::string& why) {
     if (erro_.empty()) erro_ = why.empty() ? "erro de escrita" : why;
   }
@@ -131,16 +132,18 @@ Recepcao RecebeArquivo(const PedidoRecepcao& p) {
   } else {
     std::string saida;
     // What is already in the ring is taken a block at a time (never past
-    // the answer's end, so that what follows stays for its reader); only
-    // an empty ring goes through getdado and its wait.
-    uint8_t bloco[4096];
-    size_t em = 0, tem = 0;
+    // the answer's end, nor past the byte that shows a text runs over its
+    // bound, so that what follows stays for its reader) and goes to the
+    // file in one step; the counter, the bound and the screen are looked
+    // at once a block.  Only an empty ring goes through getdado and its
+    // wait, for one byte.
+    uint8_t bloco[16384];
     // The key is looked at before the first byte, after every wait and
     // whenever the screen is due to be shown: a key pressed while the bytes
     // pour in stops the reception within kRefreshMs, without a look at the
-    // terminal for every byte.
+    // terminal for every block.
     bool olha_tecla = true;
-    for (uint64_t n = 0;; ++n) {
+    for (uint64_t n = 0;;) {
       if (p.tamanho != 0 && n == p.tamanho) {
         mostra(n);
         break;
@@ -151,41 +154,59 @@ Recepcao RecebeArquivo(const PedidoRecepcao& p) {
         mostra(n);
         break;
       }
-      uint8_t b;
-      if (em == tem) {
-        em = 0;
-        const uint64_t falta = p.tamanho ? p.tamanho - n : sizeof bloco;
-        tem = take_waiting(bloco, static_cast<size_t>(std::min<uint64_t>(falta, sizeof bloco)),
-                           p.tamanho ? -1 : ETX);
-      }
-      olha_tecla = em == tem;
-      if (em < tem)
-        b = bloco[em++];
-      else
-        b = static_cast<uint8_t>(getdado(1000));
-      const bool abortou = link_abortado();
-      const bool ultimo = abortou || (p.tamanho == 0 && b == ETX);
+      // A text takes at most the byte at index `limite`: an ETX there
+      // still ends it, anything else shows that it runs over.
+      const uint64_t falta = p.tamanho ? p.tamanho - n : p.limite - std::min(n, p.limite) + 1;
+      const auto quer = static_cast<size_t>(std::min<uint64_t>(falta ? falta : sizeof bloco, sizeof bloco));
+      size_t tem = take_waiting(bloco, quer, p.tamanho ? -1 : ETX);
+      olha_tecla = tem == 0;
       // The counter is drawn only when the user can see it: a reading of
       // half a megabyte would otherwise spend its time formatting numbers.
-      if (n == 0 || ultimo || devido) mostra(n);
-      if (abortou) {
+      bool mostrar = n == 0 || devido;
+      if (tem == 0) {
+        // Before a wait the counter is drawn as it stood at the last byte
+        // taken (the count before that byte): when the screen is due it is
+        // shown now, otherwise the wait itself shows it when it falls due,
+        // to the millisecond, however slowly the bytes come.
+        if (n > 0 && mostrar) {
+          mostra(n - 1);
+          mostrar = false;
+        } else if (n > 0 && p.progresso) {
+          p.progresso(n - 1);
+        }
+        bloco[0] = static_cast<uint8_t>(getdado(1000));
+        tem = 1;
+      }
+      if (link_abortado()) {
+        mostra(n);
         r.fim = FimRecepcao::Abortada;
         break;
       }
-      if (ultimo) break;
-      // The byte past the bound is not the text's end: the text stops here.
-      if (p.tamanho == 0 && n == p.limite) {
-        r.fim = FimRecepcao::Excedida;
+      const bool etx = p.tamanho == 0 && bloco[tem - 1] == ETX;
+      size_t dados = etx ? tem - 1 : tem;
+      if (mostrar) mostra(n);
+      // The byte past the bound is not the text's end: the text stops there.
+      const bool excede = p.tamanho == 0 && !etx && n + tem > p.limite;
+      if (excede) dados = static_cast<size_t>(p.limite - n);
+      if (p.converte) {
+        for (size_t i = 0; i < dados; ++i) {
+          saida.clear();
+          p.converte(bloco[i], saida);
+          d.grava(saida.data(), saida.size());
+        }
+      } else {
+        d.grava(reinterpret_cast<const char*>(bloco), dados);
+      }
+      n += dados;
+      r.recebidos = n;
+      if (etx) {
         mostra(n);
         break;
       }
-      ++r.recebidos;
-      if (p.converte) {
-        saida.clear();
-        p.converte(b, saida);
-        d.grava(saida.data(), saida.size());
-      } else {
-        d.poe(static_cast<char>(b));
+      if (excede) {
+        r.fim = FimRecepcao::Excedida;
+        mostra(n);
+        break;
       }
     }
   }

@@ -47,7 +47,8 @@ struct PedidoRecepcao {
   bool guarda_parcial = true;
   // The number of bytes taken before the one in hand; called for the
   // first byte, the last, and whenever the screen is due to be shown
-  // (the screen is then flushed).
+  // (the screen is then flushed), and before each wait for a byte (the
+  // wait shows the screen when it falls due).
   std::function<void(uint64_t)> progresso;
   // What each byte received puts into the file (null: the byte itself).
   std::function<void(uint8_t, std::string&)> converte;

@@ -6,8 +6,12 @@
 // link/link.h for what it shares with the main thread and how); everything
 // else runs on the main thread.
 //
-// The globals below are references into the one link object (link/link.h),
-// so that a test can give the whole link a fresh state.
+// The globals below are references into the link's state (link/link.h),
+// so that a test can give the whole link a fresh state.  They are bound
+// during static initialisation to link_state(), which holds no device:
+// the state is never replaced, only assigned in place (reset_link), and the
+// Link with its device is made on first use, after main has begun (the
+// rule is in ui/ui_state.h).
 #pragma once
 
 #include <cstddef>

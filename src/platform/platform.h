@@ -80,6 +80,10 @@ class Clock {
  public:
   virtual ~Clock() = default;
   virtual uint64_t now_ms() = 0;
+  // The same time, as of the system's last clock tick (a few ms behind at
+  // most, never ahead): costs next to nothing, for code that asks often
+  // and needs no finer grain than the screen's refresh.
+  virtual uint64_t coarse_now_ms() { return now_ms(); }
   virtual void sleep_ms(unsigned ms) = 0;
   // Waits on cv (lock held on entry and on return) until pred() holds or
   // ms pass; returns pred().  The virtual clock runs scheduled events in

@@ -1,5 +1,7 @@
 #include "platform/steady_clock.h"
 
+#include <time.h>
+
 #include <thread>
 
 namespace platform {
@@ -8,6 +10,18 @@ SteadyClock::SteadyClock() : start_(std::chrono::steady_clock::now()) {}
 
 uint64_t SteadyClock::now_ms() {
   const auto d = std::chrono::steady_clock::now() - start_;
+  return static_cast<uint64_t>(std::chrono::duration_cast<std::chrono::milliseconds>(d).count());
+}
+
+uint64_t SteadyClock::coarse_now_ms() {
+  // std::chrono::steady_clock is CLOCK_MONOTONIC; its coarse form reads
+  // the same count as of the last tick, without asking the hardware.
+  struct timespec ts {};
+  if (clock_gettime(CLOCK_MONOTONIC_COARSE, &ts) != 0) return now_ms();
+  const auto d = std::chrono::seconds(ts.tv_sec) + std::chrono::nanoseconds(ts.tv_nsec) -
+                 start_.time_since_epoch();
+  // Just after start-up the last tick may lie before this clock was made.
+  if (d.count() <= 0) return 0;
   return static_cast<uint64_t>(std::chrono::duration_cast<std::chrono::milliseconds>(d).count());
 }
 

@@ -13,6 +13,7 @@ class SteadyClock : public Clock {
   SteadyClock();
   // Milliseconds since this clock was made.
   uint64_t now_ms() override;
+  uint64_t coarse_now_ms() override;
   void sleep_ms(unsigned ms) override;
   bool wait_for(std::unique_lock<std::mutex>& lock, std::condition_variable& cv, unsigned ms,
                 const std::function<bool()>& pred) override;

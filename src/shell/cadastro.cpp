@@ -13,17 +13,17 @@
 #include "ui/colors.h"
 #include "ui/console.h"
 #include "ui/newmenu.h"
+#include "ui/pergunta.h"
 
 namespace shell {
 
-// Names for the fields of the shell's one state (shell_state.h).
+// Names for the fields of the shell's one state, bound before main (the
+// rule is in ui/ui_state.h).
 config& cfg = shell_state().settings.cfg;
 cadastro (&bdados)[kCadastroRecords] = shell_state().settings.bdados;
 short& livre = shell_state().settings.livre;
 
 namespace {
-
-const char* const simnao[] = {"[ 0 ] - Nao", "[ 1 ] - Sim"};
 
 // Each local file, with what stands in for it when it cannot be opened.
 using LocalFile = SettingsFile;
@@ -114,13 +114,21 @@ void FechaBancoDados() {
 }
 
 void Configuracoes() {
-  const signed char verao =
-      ui::MenuItens(9, 6, 49, 14, ui::WHITE, ui::CYAN, "Horario de Verao?", 2, simnao, nullptr, 0);
-  cfg.horverao = static_cast<uint8_t>(verao);
+  // Escape at any of the three questions leaves the settings as they were:
+  // nothing changes in memory and nothing is written.
+  const ui::Resposta verao =
+      ui::PerguntaSimNao(9, 6, 49, 14, "Horario de Verao?", ui::Grafia::NaoSim);
+  if (verao == ui::Resposta::Abandona) return;
+  const uint8_t horverao_antes = cfg.horverao;
+  cfg.horverao = verao == ui::Resposta::Sim ? 1 : 0;
 
-  const signed char confirma =
-      ui::MenuItens(10, 7, 50, 13, ui::WHITE, ui::CYAN, "Confirma?", 2, simnao, nullptr, 0);
-  if (confirma != 0) {
+  const ui::Resposta confirma =
+      ui::PerguntaSimNao(10, 7, 50, 13, "Confirma?", ui::Grafia::NaoSim);
+  if (confirma == ui::Resposta::Abandona) {
+    cfg.horverao = horverao_antes;
+    return;
+  }
+  if (confirma == ui::Resposta::Sim) {
     g_config_kept = cfg;
     if (g_config.f) {
       std::fseek(g_config.f, 0, SEEK_SET);
@@ -129,9 +137,10 @@ void Configuracoes() {
     }
   }
 
-  const signed char novo =
-      ui::MenuItens(9, 6, 49, 14, ui::WHITE, ui::CYAN, "Protocolo Novo?", 2, simnao, nullptr, 0);
-  comm::protocolFull = static_cast<uint8_t>(novo);
+  const ui::Resposta novo =
+      ui::PerguntaSimNao(9, 6, 49, 14, "Protocolo Novo?", ui::Grafia::NaoSim);
+  if (novo == ui::Resposta::Abandona) return;
+  comm::protocolFull = novo == ui::Resposta::Sim ? 1 : 0;
 }
 
 }  // namespace shell

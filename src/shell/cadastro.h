@@ -38,7 +38,8 @@ static_assert(sizeof(cadastro) == 28);
 
 constexpr int kCadastroRecords = 100;
 
-// Fields of the shell's state (shell_state.h).
+// Fields of the shell's state, bound to it before main (shell_state.h; the
+// rule is in ui/ui_state.h).
 extern config& cfg;
 extern cadastro (&bdados)[kCadastroRecords];
 extern short& livre;

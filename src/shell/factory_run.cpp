@@ -24,7 +24,8 @@ namespace {
 
 constexpr const char* kProgram = "ecf-console";
 
-// The simulated printer lives for the whole run.
+// Names for fields of the shell's one state, bound before main (the rule
+// is in ui/ui_state.h).  The simulated printer lives for the whole run.
 std::unique_ptr<sim::Simulator>& g_simulator = shell_state().simulator;
 
 // What the simulator complained of while serving, kept for the main thread

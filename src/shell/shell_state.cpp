@@ -2,6 +2,8 @@
 
 #include <cstring>
 
+#include "platform/reset_all.h"
+
 namespace shell {
 
 Settings::Settings() {
@@ -13,6 +15,8 @@ Settings::Settings() {
 
 ShellState& shell_state() {
   static ShellState the_state;
+  static const bool registered = (platform::on_reset_all(&reset_shell), true);
+  (void)registered;
   return the_state;
 }
 

@@ -1,6 +1,10 @@
 // The shell's state, held in one object behind the system's names (cfg,
 // bdados, livre, the simulated printer and its notices), so that a test can
-// start from fresh settings and no simulator.
+// start from fresh settings and no simulator.  The names are references
+// bound to its fields during static initialisation (cadastro.cpp,
+// factory_run.cpp), under the rule stated in ui/ui_state.h: made on first
+// use, never replaced, only assigned in place; nothing opened or started
+// in its making (the simulator starts from main).
 //
 // Threading: the notices are filled by the simulator's serving thread
 // (note_simulator_complaint) under notices_mu; everything else belongs to
@@ -52,6 +56,7 @@ struct ShellState {
   std::vector<std::string> notices;
 };
 
+// Made on first use; registered with platform::reset_all.
 ShellState& shell_state();
 
 // Closes the settings files, stops the simulated printer, forgets the

@@ -84,22 +84,25 @@ void Arredondamento() {
   if (r == 0 || r == 1) p.trunc = static_cast<uint8_t>(r);
 }
 
-void Salva() {
-  if (pergunta("Salva Configuracoes?") != 1) return;
+// False when Escape gave the whole script up.
+bool Salva() {
+  const ui::Resposta r = pergunta("Salva Configuracoes?");
+  if (r != ui::Resposta::Sim) return r == ui::Resposta::Nao;
   const Leitura g = grava_parfit(kFitaIni, p);
-  if (g.ok) return;
+  if (g.ok) return true;
   aviso(std::string("Nao foi possivel gravar ") + kFitaIni + ":\r\n" + g.motivo +
         "\r\nO arquivo anterior foi mantido.");
+  return true;
 }
 
 }  // namespace
 
-void ConfigParfit() {
-  if (!Aliquotas()) return;
+bool ConfigParfit() {
+  if (!Aliquotas()) return true;
   Itens();
   Totalizadores();
   Arredondamento();
-  Salva();
+  return Salva();
 }
 
 }  // namespace tape

@@ -4,6 +4,7 @@
 #include "ui/fields.h"
 #include "ui/keyboard.h"
 #include "ui/newmenu.h"
+#include "ui/pergunta.h"
 
 namespace tape {
 
@@ -17,9 +18,8 @@ unsigned char tecla() {
   return c;
 }
 
-signed char pergunta(const char* titulo) {
-  static const char* const kNaoSim[] = {" NAO", " SIM"};
-  return ui::MenuItens(10, 7, 70, 13, 15, 3, titulo, 2, kNaoSim, nullptr, 0);
+ui::Resposta pergunta(const char* titulo) {
+  return ui::PerguntaSimNao(10, 7, 70, 13, titulo, ui::Grafia::Curta);
 }
 
 std::string entrada(int x, int y, int w, bool* escape) {

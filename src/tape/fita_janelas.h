@@ -3,6 +3,8 @@
 
 #include <string>
 
+#include "ui/pergunta.h"
+
 namespace tape {
 
 // Waits for one key (an extended key is taken whole) and gives its
@@ -10,8 +12,8 @@ namespace tape {
 unsigned char tecla();
 
 // The script's yes/no question: " NAO" / " SIM" in the window from (10, 7)
-// to (70, 13); the menu's result (27 for Escape).
-signed char pergunta(const char* titulo);
+// to (70, 13); Escape gives the script up.
+ui::Resposta pergunta(const char* titulo);
 
 // A text entry of up to w characters at (x, y) of the active window: a
 // character is stored and echoed, Backspace erases the last one, Enter

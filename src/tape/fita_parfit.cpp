@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "platform/local_file.h"
+#include "platform/reset_all.h"
 #include "ui/console.h"
 #include "ui/keyboard.h"
 #include "ui/newmenu.h"
@@ -14,17 +15,22 @@ namespace tape {
 
 namespace {
 
-parfit g_p{};
-
 void termina(char* membro, std::size_t largura) {
   if (std::memchr(membro, 0, largura) == nullptr) membro[largura - 1] = 0;
 }
 
 }  // namespace
 
-parfit& p = g_p;
+parfit& parametros_fita() {
+  static parfit the_parameters{};
+  static const bool registered = (platform::on_reset_all(&reset_parfit), true);
+  (void)registered;
+  return the_parameters;
+}
 
-void reset_parfit() { std::memset(&g_p, 0, sizeof g_p); }
+parfit& p = parametros_fita();
+
+void reset_parfit() { std::memset(&parametros_fita(), 0, sizeof(parfit)); }
 
 std::string_view texto(const char* membro, std::size_t largura) {
   const void* fim = std::memchr(membro, 0, largura);

@@ -40,6 +40,13 @@ static_assert(offsetof(parfit, trunc) == 366);
 constexpr std::size_t kParfit = sizeof(parfit);
 constexpr const char* kFitaIni = "FITA.INI";
 
+// The detail-tape parameters' one object, made on first use and registered
+// with platform::reset_all.
+parfit& parametros_fita();
+// The system's name for it: a reference bound during static
+// initialisation, so the object is never replaced, only assigned in place
+// (reset_parfit, or `p = ...`); nothing may use it during static
+// initialisation.
 extern parfit& p;
 // Back to zeros, as at start and at each start of the script.
 void reset_parfit();

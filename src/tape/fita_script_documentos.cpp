@@ -171,7 +171,10 @@ bool bilhetes() {
 }
 
 bool cupons(Roteiro& r) {
-  r.rest = pergunta("Fita para Restaurantes?") != 0;
+  // Escape gives the rest of the script up: nothing more is sent.
+  const ui::Resposta rest = pergunta("Fita para Restaurantes?");
+  if (rest == ui::Resposta::Abandona) return false;
+  r.rest = rest == ui::Resposta::Sim;
   // With no rate programmed there is nothing to sell.
   if (info::info.alipro != 0) {
     if (!primeiro(r.rest)) return false;

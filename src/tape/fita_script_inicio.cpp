@@ -29,8 +29,7 @@ bool parametros() {
   const signed char r = ui::MenuItens(10, 7, 70, 13, 15, 3, "Fita Detalhe", 2, kModos, nullptr, 0);
   if (r == 27) return false;
   if (r == 0) return initparfit();
-  ConfigParfit();
-  return true;
+  return ConfigParfit();
 }
 
 // The printer must be of the kind the operator chose.
@@ -171,8 +170,12 @@ bool aliquotas_existentes() {
 
 bool inicio(Roteiro& r) {
   if (!parametros()) return false;
-  r.hverao = pergunta("Horario de Verao?") != 0;
-  r.bilhete = pergunta("Bilhete de Passagem?") != 0;
+  const ui::Resposta verao = pergunta("Horario de Verao?");
+  if (verao == ui::Resposta::Abandona) return false;
+  r.hverao = verao == ui::Resposta::Sim;
+  const ui::Resposta bilhete = pergunta("Bilhete de Passagem?");
+  if (bilhete == ui::Resposta::Abandona) return false;
+  r.bilhete = bilhete == ui::Resposta::Sim;
   if (!tipo_de_impressora(r.bilhete)) return false;
   if (!introducao()) return false;
   if (!verificacoes()) return false;

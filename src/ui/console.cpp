@@ -9,7 +9,8 @@ namespace ui {
 
 namespace {
 
-// Names for the fields of the layer's one state (ui_state.h).
+// Names for the fields of the layer's one state, bound before main (the
+// rule is in ui_state.h).
 Console& g_console = ui_state().console;
 
 // Changes made to the cells (and to the caret, which is shown too) against
@@ -20,7 +21,6 @@ int& g_shown_col = ui_state().presented.col;
 int& g_shown_row = ui_state().presented.row;
 const platform::Display*& g_shown_on = ui_state().presented.on;
 uint64_t& g_shown_at_ms = ui_state().presented.at_ms;
-unsigned& g_due_calls = ui_state().presented.due_calls;
 
 // For writing: every cell handed out counts as a change.
 platform::Cell& cell(int col, int row) {
@@ -188,9 +188,12 @@ void flush() {
 }
 
 bool refresh_due() {
-  if (++g_due_calls % 64 != 0) return false;
   auto* clock = platform::current().clock;
-  return clock && clock->now_ms() - g_shown_at_ms >= kRefreshMs;
+  if (!clock) return false;
+  // The coarse clock lags the one the screen was stamped with by a tick at
+  // most, so it may read a moment before that stamp: not yet due.
+  const uint64_t now = clock->coarse_now_ms();
+  return now >= g_shown_at_ms && now - g_shown_at_ms >= kRefreshMs;
 }
 
 int ms_until_refresh() {

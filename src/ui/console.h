@@ -88,7 +88,8 @@ bool changed_since_shown();
 // most this often, without waiting for a key.
 constexpr unsigned kRefreshMs = 100;
 // Whether kRefreshMs have passed since the screen was last shown.  Cheap
-// enough to ask for every byte: it reads the clock only every 64th call.
+// enough to ask for every block of bytes taken: it reads the coarse clock
+// (a tick late at most).
 bool refresh_due();
 // Milliseconds until a change waiting to be shown is due (0: now), or -1
 // when there is nothing new to show.

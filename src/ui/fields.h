@@ -8,7 +8,8 @@
 namespace ui {
 
 // Set to 0 when Input or InValorNum starts, 1 when the operator leaves the
-// field with ESC.  Edit does not touch it.
+// field with ESC.  Edit does not touch it.  A field of the layer's state,
+// bound to it before main (the rule is in ui_state.h).
 extern short& Erro;
 
 // One key: Enter 10, Backspace 0, a character its code, Alt+S -1, Alt+M -2,

@@ -77,6 +77,25 @@ unsigned char getch2() {
   return c;
 }
 
+namespace {
+
+template <typename Le>
+int tecla_inteira(Le le) {
+  const int c = le();
+  if (c != 0) return c;
+  return kEstendida + (le() & 0xFF);
+}
+
+}  // namespace
+
+int EsperaTecla() {
+  return tecla_inteira([] { return static_cast<int>(getch2()); });
+}
+
+int EsperaTeclaDireta() {
+  return tecla_inteira([] { return getch() & 0xFF; });
+}
+
 short bioskey2(int cmd) {
   short k;
   if (modo_getch == kPlayback) {

@@ -22,7 +22,8 @@ struct SavedScreen {
   uint16_t x = 1, y = 1;
   int16_t left = 1, top = 1, right = 80, bottom = 25;
 };
-// Both are fields of the layer's state (ui_state.h).
+// Both are fields of the layer's state, bound to it before main (the rule
+// is in ui_state.h).
 extern SavedScreen& tela;
 extern Rect& lastwindow;
 

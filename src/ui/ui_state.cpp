@@ -1,11 +1,14 @@
 #include "ui/ui_state.h"
 
+#include "platform/reset_all.h"
 #include "ui/keyboard.h"
 
 namespace ui {
 
 UiState& ui_state() {
   static UiState the_state;
+  static const bool registered = (platform::on_reset_all(&reset_ui), true);
+  (void)registered;
   return the_state;
 }
 

@@ -2,6 +2,20 @@
 // (console(), tela, lastwindow, Erro, modo_getch and the menus' discard
 // hook), so that a test can start from a fresh screen, window stack and
 // keyboard layer.  Main thread only.
+//
+// The names are references bound to the fields of the one UiState during
+// static initialisation (console.cpp, newmenu.cpp, fields.cpp,
+// keyboard.cpp).  Hence the rule for every state object of this kind (the
+// link's, the images', the tape parameters', the shell's):
+// - the object is made on first use (a function-local static) and is never
+//   replaced: a reset assigns a fresh value in place, so every name stays
+//   bound to it;
+// - making it opens and allocates nothing outside itself (no device, file
+//   or terminal), since it is made before main; what does (the link's
+//   device) lives in an object of its own, made on first use after main
+//   has begun;
+// - nothing uses the names during static initialisation, when a name of
+//   another file may not be bound yet.
 #pragma once
 
 #include <cstdint>
@@ -23,7 +37,6 @@ struct Presented {
   int col = -1, row = -1;
   const platform::Display* on = nullptr;
   uint64_t at_ms = 0;
-  unsigned due_calls = 0;
 };
 
 // The keystroke files of a recording or a playback (keyboard.cpp).
@@ -49,6 +62,7 @@ struct UiState {
   KeyStreams streams;
 };
 
+// Made on first use; registered with platform::reset_all.
 UiState& ui_state();
 
 // Closes the keystroke files and gives the whole layer a fresh state: a

@@ -73,9 +73,10 @@ INSTANTIATE_TEST_SUITE_P(
         CasoComando{"TQ6000WithoutEndorsement", cmd::ChequeTQ6000,
                     K({"0"}) + kDados + kPadroes + kAltSEnter,
                     {cheque(bytes({'^', 0, 0}), kTQ6000)}},
-        // Escape at the question counts as yes; 7 then Enter is 7.
-        CasoComando{"TQ6000EscapeIsYes", cmd::ChequeTQ6000,
-                    K({kEsc, "7", kEnter}) + kDados + kPadroes + kAltSEnter,
+        // Escape at the question gives the cheque up; 7 then Enter is 7.
+        CasoComando{"TQ6000EscapeAbandons", cmd::ChequeTQ6000, K({kEsc}), {}},
+        CasoComando{"TQ6000YesSevenLines", cmd::ChequeTQ6000,
+                    K({"1", "7", kEnter}) + kDados + kPadroes + kAltSEnter,
                     {cheque(bytes({'^', 1, 7}), kTQ6000)}},
         CasoComando{"TQ6000LineCountEscapeAbandons", cmd::ChequeTQ6000, K({"1", "1", kEsc}), {}},
 
@@ -112,8 +113,9 @@ INSTANTIATE_TEST_SUITE_P(
                     K({"0", "0", "7", kEnter, "Ok", kAltS, kEnter}), {ESC(bytes({'x', 0, 7}) + "Ok")}},
         CasoComando{"EndorsementYesEmpty", cmd::ImprimeInfoAdicionais,
                     K({"1", "12", kEnter, kAltS, kEnter}), {ESC(bytes({'x', 1, 12}))}},
-        CasoComando{"EndorsementEscapeIsYes", cmd::ImprimeInfoAdicionais,
-                    K({kEsc, "3", kEnter, "Pago", kEsc, kEnter}), {ESC(bytes({'x', 1, 3}) + "Pago")}},
+        CasoComando{"EndorsementEscapeAbandons", cmd::ImprimeInfoAdicionais, K({kEsc}), {}},
+        CasoComando{"EndorsementYesMessageEndedByEscape", cmd::ImprimeInfoAdicionais,
+                    K({"1", "3", kEnter, "Pago", kEsc, kEnter}), {ESC(bytes({'x', 1, 3}) + "Pago")}},
         CasoComando{"EndorsementLineCountEscape", cmd::ImprimeInfoAdicionais, K({"1", kEsc}), {}},
 
         // Currency names go padded to their field.

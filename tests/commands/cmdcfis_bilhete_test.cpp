@@ -39,8 +39,10 @@ INSTANTIATE_TEST_SUITE_P(
                     mais(kViagem, K({"S", kEnter, "1", "123", kEnter, "Ana", kEnter, kEnter,
                                      kEnter, kEnter})),
                     {ESC("%" + kFixo + "S " "123" + std::string(26, ' ') + "Ana")}},
-        CasoComando{"EscapeAtTheQuestionAsksTheConsumer", cmd::Bilhete,
-                    mais(kViagem, K({"RJ", kEsc, kEnter, kEnter, kEnter, "Centro", kEnter,
+        CasoComando{"EscapeAtTheQuestionAbandons", cmd::Bilhete,
+                    mais(kViagem, K({"RJ", kEsc})), {}},
+        CasoComando{"YesAsksTheConsumer", cmd::Bilhete,
+                    mais(kViagem, K({"RJ", "1", kEnter, kEnter, kEnter, "Centro", kEnter,
                                      kEnter})),
                     {ESC("%" + kFixo + "RJ" + std::string(99, ' ') + "Centro")}},
         // Escape in the state only empties it.

@@ -44,10 +44,11 @@ INSTANTIATE_TEST_SUITE_P(
         CasoComando{"AllFieldsFullIs141Bytes", cmd::AbreFis2,
                     K({"1", kCpf29, kNome30, kEnd40, kEnd40, kEnter}),
                     {"\x1B\0"s + kCpf29 + kNome30 + kEnd40 + kEnd40}},
-        // Escape at the question counts as yes; Escape in an open field
-        // only empties it.
-        CasoComando{"EscapeAtTheQuestionAsksTheConsumer", cmd::AbreFis2,
-                    K({kEsc, "123", kEsc, kEnter, kEnter, kEnter, kEnter}), {"\x1B\0"s}},
+        // Escape at the question gives the coupon up; Escape in an open
+        // field where something was typed only empties it.
+        CasoComando{"EscapeAtTheQuestionAbandons", cmd::AbreFis2, K({kEsc}), {}},
+        CasoComando{"TypedThenEscapeEmptiesTheField", cmd::AbreFis2,
+                    K({"1", "123", kEsc, kEnter, kEnter, kEnter, kEnter}), {"\x1B\0"s}},
         CasoComando{"CancelKeepsEachFieldInItsPlace", cmd::CancelaCupomFiscal,
                     K({"12345678901", kEnter, "Joao", kEnter, kEnter, "Centro", kEnter, kEnter}),
                     {ESC("\x0E" "12345678901" + std::string(18, ' ') + "Joao" +

@@ -112,16 +112,11 @@ TEST_F(PrgFormasTest, RefusingTef) {
   EXPECT_TRUE(env.shows("TEF :Nao Permitido"));
 }
 
-TEST_F(PrgFormasTest, EscapeAtTefSends18BytesWithoutTheFlag) {
-  numera("05");
+TEST_F(PrgFormasTest, EscapeAtTefSendsNothing) {
   env.keys.push(K({"Ticket", kEnter, kEsc}));
-  EXPECT_THROW(cmd::PrgFormas(), platform::KeysExhausted);
-  ASSERT_EQ(payloads.size(), 1u);
-  EXPECT_EQ(payloads[0], ESC("GTicket          "));
-  EXPECT_EQ(payloads[0].size(), 18u);
-  EXPECT_TRUE(env.shows("Programado forma: 05-Ticket          "));
-  EXPECT_TRUE(env.shows("TEF :"));
-  EXPECT_FALSE(env.shows("Permitido"));
+  cmd::PrgFormas();
+  EXPECT_TRUE(payloads.empty());
+  EXPECT_EQ(env.keys.pending(), 0u);
 }
 
 TEST_F(PrgFormasTest, StatusFollowsTheFormNumber) {
@@ -180,8 +175,7 @@ TEST_F(CupomTest, ManyFormsNotConfirmedSendsNothing) {
 }
 
 TEST_F(CupomTest, ManyFormsEscapeDropsTheNameBeingTyped) {
-  // Escape at the confirmation counts as yes.
-  env.keys.push(K({"Dinheiro", kEnter, "Cheq", kEsc, kEnter, kEsc, kEnter}));
+  env.keys.push(K({"Dinheiro", kEnter, "Cheq", kEsc, kEnter, "1", kEnter}));
   cmd::PrgNFormas();
   EXPECT_EQ(payloads, std::vector<std::string>{ESC("IDinheiro        ")});
 }

@@ -60,7 +60,6 @@ class PrinterTest : public testing_support::HeadlessTest {
 
     fake = &testing_support::FakePrinter::install(env.clock);
     comm::init_com();
-    comm::protocolFull = 0;
     fake->on_frame = [this](const Bytes&) {
       Bytes r = {ACK, 0x00, 0x00};
       if (!replies.empty()) {

@@ -79,9 +79,8 @@ INSTANTIATE_TEST_SUITE_P(
              {P(5, "311205235900")}},
         Caso{"ReducaoBackspaceEmCampoVazio", Reducao,
              {"1", kBs, "31", "1205", "235900", kLater, "S", kEnter}, {P(5, "311205235900")}},
-        // ESC at "Altera Data?" counts as yes.
-        Caso{"ReducaoEscEmAlteraDataPedeData", Reducao,
-             {kEsc, "311205235900", kLater, "S", kEnter}, {P(5, "311205235900")}},
+        // ESC at "Altera Data?" gives the reduction up.
+        Caso{"ReducaoEscEmAlteraDataNaoEnvia", Reducao, {kEsc}, {}},
         Caso{"ReducaoEscNaDataNaoEnvia", Reducao, {"1", "3112", kEsc}, {}},
         Caso{"ReducaoOutraTeclaNaoEnvia", Reducao, {"0", kLater, "N"}, {}},
         // An S typed before the warning was shown is dropped, not taken as
@@ -95,8 +94,8 @@ INSTANTIATE_TEST_SUITE_P(
              {P(8, "010105310105r")}, {kLeitura}},
         Caso{"MemoriaDataRecusa32e13", LeitMemI,
              {"d", "32", "01", "13", "01", "05", "310105", "0", kEnter}, {P(8, "010105310105I")}},
-        Caso{"MemoriaEscEmSimplificadaEhSimplificada", LeitMemI,
-             {"C", "1", kEnter, "25", kEnter, kEsc, kEnter}, {P(8, "000001000025i")}},
+        Caso{"MemoriaEscEmSimplificadaNaoEnvia", LeitMemI,
+             {"C", "1", kEnter, "25", kEnter, kEsc}, {}},
         Caso{"MemoriaIgnoraOutrasTeclasNaEscolha", LeitMemI,
              {"x", "1", "c", "1", kEnter, "2", kEnter, "0", kEnter}, {P(8, "000001000002I")}},
         Caso{"MemoriaEscNaEscolhaNaoEnvia", LeitMemI, {kEsc}, {}},

@@ -15,6 +15,7 @@
 #include "link/frame.h"
 #include "platform/headless.h"
 #include "platform/keys.h"
+#include "platform/reset_all.h"
 #include "sim/simulator.h"
 #include "sim_session.h"
 #include "support/fita_ini_sample.h"
@@ -83,8 +84,6 @@ TEST_P(FitaE2e, TheWholeScriptRunsOnThePrinter) {
   testing_support::RealTimeHeadless env;
   Teclado teclado(ks);
   platform::install({&env.display, &teclado, &env.clock, &env.launcher});
-  info::reset_info();
-  tape::reset_parfit();
   sim::Options o;
   o.mfd = c.mfd;
   o.ticket = c.ticket;
@@ -104,8 +103,7 @@ TEST_P(FitaE2e, TheWholeScriptRunsOnThePrinter) {
       at = n + 1;
     }
   }
-  info::reset_info();
-  tape::reset_parfit();
+  platform::reset_all();
 }
 
 INSTANTIATE_TEST_SUITE_P(

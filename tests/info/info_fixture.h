@@ -27,7 +27,6 @@ class InfoPrinterTest : public testing_support::HeadlessTest {
   void SetUp() override {
     fake = &testing_support::FakePrinter::install(env.clock);
     comm::init_com();
-    comm::protocolFull = 0;
     fake->on_frame = [this](const Bytes&) {
       if (replies.empty()) return;  // silence
       Bytes r = std::move(replies.front());

@@ -228,7 +228,6 @@ std::vector<Template> templates() {
 class MfdPages : public testing_support::HeadlessTest {
  protected:
   void SetUp() override {
-    std::memset(&info::infoMFD, 0, sizeof info::infoMFD);
     for (const Field& f : fields())
       if (!f.bytes.empty())
         std::memcpy(reinterpret_cast<uint8_t*>(&info::infoMFD) + f.offset, f.bytes.data(), f.bytes.size());

@@ -49,8 +49,6 @@ class RecInfoMfd : public InfoPrinterTest {
  protected:
   void SetUp() override {
     InfoPrinterTest::SetUp();
-    std::memset(&info::infoMFD, 0, sizeof info::infoMFD);
-    info::infoMFD_completa = false;
     fake->on_frame = [this](const Bytes&) {
       const auto p = payloads();
       if (p.size() > kOrder.size()) return;

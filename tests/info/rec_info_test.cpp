@@ -205,7 +205,6 @@ TEST_F(RecInfoTest, AFailingStepStopsTheReadingAndSaysWhy) {
     EXPECT_TRUE(info::info_completa) << "the complete reading before it stays";
     EXPECT_EQ(std::memcmp(&info::info, &before, sizeof before), 0) << "the stopped reading left bytes in the image";
     EXPECT_EQ(std::memcmp(&info::fp, &fp_before, sizeof fp_before), 0);
-    comm::flgabort = 0;
     comm::trash_data_rx();
   }
 }

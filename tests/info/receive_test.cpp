@@ -79,7 +79,6 @@ TEST_F(ReceiveTest, SendsTheReadTakesItsLengthAndStopsWhereTheReplyDoes) {
     if (!r.abort) {
       EXPECT_EQ(comm::getdado(1000), kNext) << "the link is out of step";
     }
-    comm::flgabort = 0;
     comm::trash_data_rx();
   }
 }

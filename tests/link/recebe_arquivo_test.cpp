@@ -90,7 +90,6 @@ TEST_F(RecebeArquivo, EachEndAndWhatTheFileHolds) {
     size_t n = 0;
     for ([[maybe_unused]] const auto& e : std::filesystem::directory_iterator(".")) ++n;
     EXPECT_EQ(n, 1u);
-    comm::flgabort = 0;
     SetUp();
   }
 }
@@ -111,6 +110,71 @@ TEST_F(RecebeArquivo, CountsDoNotWrap) {
   EXPECT_EQ(r.gravados, 70'000u);
   EXPECT_EQ(ultimo, 70'000u);
   EXPECT_EQ(TempDir::read_file("r.txt"), std::string(big.begin(), big.end()));
+}
+
+// A text of letters only (no ETX among them).
+std::string letras(size_t n) {
+  std::string s(n, 'a');
+  for (size_t i = 0; i < n; ++i) s[i] = static_cast<char>('a' + (i * 7 + i / 26) % 26);
+  return s;
+}
+
+struct Longo {
+  const char* nome;
+  uint64_t tamanho;  // 0: a text up to its ETX
+  uint64_t limite;
+  std::string chegam;
+  size_t pedaco;     // arriving in pieces of this size, 1 ms apart (0: all at once)
+  FimRecepcao fim;
+  std::string arquivo;
+  size_t sobram;     // left for the next reader, in the ring and behind it
+};
+
+// Answers longer than a block and than the ring, whole or trickling: the
+// file holds exactly what came, and the reception stops at its end or its
+// bound, on a block's edge or inside one, leaving what follows unread.
+TEST_F(RecebeArquivo, LongAnswersComeWholeAndStopWhereTheyShould) {
+  const std::string t = letras(100'000);
+  const std::string b = letras(16'384);
+  const Longo casos[] = {
+      {"text past the ring, at once", 0, comm::kMaiorRecepcao, t + "\x03zz", 0, FimRecepcao::Completa, t, 2},
+      {"text trickling in odd pieces", 0, comm::kMaiorRecepcao, t.substr(0, 30'000) + "\x03z", 777,
+       FimRecepcao::Completa, t.substr(0, 30'000), 1},
+      {"ETX just at the bound", 0, 16'384, b + "\x03z", 0, FimRecepcao::Completa, b, 1},
+      {"bound on a block's edge", 0, 16'384, b + "qrs\x03", 0, FimRecepcao::Excedida, b, 3},
+      {"bound inside a block", 0, 20'000, t.substr(0, 30'000), 0, FimRecepcao::Excedida, t.substr(0, 20'000),
+       9'999},
+      {"fixed size past the ring", 70'001, comm::kMaiorRecepcao, t.substr(0, 70'011), 0, FimRecepcao::Completa,
+       t.substr(0, 70'001), 10},
+      {"fixed size trickling", 5'000, comm::kMaiorRecepcao, t.substr(0, 5'003), 64, FimRecepcao::Completa,
+       t.substr(0, 5'000), 3},
+  };
+  for (const Longo& c : casos) {
+    SCOPED_TRACE(c.nome);
+    comm::Answ = comm::ACK;
+    const Bytes bytes(c.chegam.begin(), c.chegam.end());
+    if (c.pedaco == 0) {
+      fake->arrive_now(bytes);
+    } else {
+      for (size_t at = 0, k = 1; at < bytes.size(); at += c.pedaco, ++k)
+        fake->arrive_after(k, Bytes(bytes.begin() + static_cast<long>(at),
+                                    bytes.begin() + static_cast<long>(std::min(bytes.size(), at + c.pedaco))));
+    }
+    comm::PedidoRecepcao p;
+    p.arquivo = "r.txt";
+    p.tamanho = c.tamanho;
+    p.limite = c.limite;
+    const comm::Recepcao r = comm::RecebeArquivo(p);
+    EXPECT_EQ(r.fim, c.fim);
+    EXPECT_EQ(r.recebidos, c.arquivo.size());
+    EXPECT_EQ(r.gravados, c.arquivo.size());
+    EXPECT_TRUE(TempDir::read_file("r.txt") == c.arquivo) << "the file differs from what came";
+    // The pieces still to come arrive, and stay for the next reader.
+    env.clock.sleep_ms(static_cast<unsigned>(c.pedaco ? bytes.size() / c.pedaco + 2 : 0));
+    EXPECT_EQ(comm::pending() + fake->held(), c.sobram);
+    comm::flgabort = 0;
+    SetUp();
+  }
 }
 
 }  // namespace

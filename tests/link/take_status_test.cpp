@@ -78,7 +78,6 @@ TEST_F(TakeStatusTest, ClassifiesTheReplyAndLeavesTheLinkInStep) {
     } else {
       EXPECT_EQ(comm::flgabort, 1) << "the caller ends the abort, not take_status";
     }
-    comm::flgabort = 0;
     comm::trash_data_rx();
   }
 }
@@ -97,8 +96,6 @@ TEST_F(TakeStatusTest, AbortBeforeTheAcknowledgementReadsNothing) {
   EXPECT_FALSE(s.acknowledged());
   env.clock.sleep_ms(5000);
   EXPECT_EQ(comm::pending(), 3u) << "take_status read past the abort";
-  comm::flgabort = 0;
-  comm::trash_data_rx();
 }
 
 }  // namespace

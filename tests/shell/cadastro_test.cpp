@@ -45,8 +45,11 @@ TEST_P(ConfigFile, AnswersReachTheFileOnlyWhenConfirmed) {
 INSTANTIATE_TEST_SUITE_P(
     Answers, ConfigFile,
     testing::Values(ConfigCase{"YesYesOnANewFile", "-", "110", "\x01  ", 0},
-                    // ESC counts as yes, and is stored as the menu gave it.
-                    ConfigCase{"EscThenYes", "-", "\x1b" "1" "\x1b", "\x1b  ", 27},
+                    // Escape at any question leaves the settings as they were.
+                    ConfigCase{"EscAtDaylightSavesNothing", "\x01  ", "\x1b", "\x01  ", 0},
+                    ConfigCase{"EscAtConfirmSavesNothing", std::string("\x00  ", 3), "1\x1b",
+                               std::string("\x00  ", 3), 0},
+                    ConfigCase{"EscAtProtocolKeepsTheSavedAnswer", "-", "11\x1b", "\x01  ", 0},
                     ConfigCase{"NotConfirmed", "-", "101", "", 1},
                     ConfigCase{"PortBytesCarriedThrough", std::string("\x00\x34\x12", 3), "110",
                                "\x01\x34\x12", 0},
@@ -54,6 +57,26 @@ INSTANTIATE_TEST_SUITE_P(
                                std::string("\x00  ", 3), 0},
                     ConfigCase{"LongerFileKeepsItsTail", "XYZtail", "110", "\x01YZtail", 0}),
     [](const auto& row) { return std::string(row.param.name); });
+
+// Escape abandons the whole dialogue: neither the answer given before it
+// nor the protocol in use changes.
+TEST_F(TempDirTest, EscapeChangesNothingInMemory) {
+  write_file("config.dat", "\x01  ");
+  shell::AbreBancoDados();
+  comm::protocolFull = 1;
+  for (const char* answers : {"\x1b", "0\x1b", "00\x1b"}) {
+    SCOPED_TRACE(answers);
+    for (const char* a = answers; *a; ++a) env.keys.push(answer(*a));
+    shell::Configuracoes();
+    EXPECT_EQ(env.keys.pending(), 0u);
+    // Only the last dialogue answered "Horario de Verao?" (0, unconfirmed).
+    EXPECT_EQ(shell::cfg.horverao, std::string(answers) == "00\x1b" ? 0 : 1);
+    EXPECT_EQ(comm::protocolFull, 1);
+  }
+  shell::FechaBancoDados();
+  EXPECT_EQ(read_file("config.dat"), "\x01  ");
+  comm::protocolFull = 0;
+}
 
 TEST_F(TempDirTest, AnUnconfirmedAnswerIsForgottenAtTheNextPass) {
   write_file("config.dat", "\x01  ");

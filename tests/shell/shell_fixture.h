@@ -13,6 +13,7 @@
 
 #include "link/frame.h"
 #include "link/link.h"
+#include "platform/reset_all.h"
 #include "shell/cadastro.h"
 #include "shell/shell_state.h"
 #include "support/headless_fixture.h"
@@ -31,18 +32,14 @@ class TempDirTest : public testing_support::HeadlessTest {
       if (fs::create_directory(dir_)) break;
     }
     fs::current_path(dir_);
-    // A link with no port open: the menus' discard step finds nothing.
-    comm::reset_link(nullptr);
-    ui::close_keyboard_files();
-    ui::modo_getch = 0;
-    shell::reset_shell();
-    comm::protocolFull = 0;
+    // A link with no port open (the menus' discard step finds nothing),
+    // the live keyboard, fresh settings.
+    platform::reset_all();
   }
   void TearDown() override {
     namespace fs = std::filesystem;
-    ui::close_keyboard_files();
-    ui::modo_getch = 0;
-    shell::reset_shell();
+    // The files of the scratch folder are closed before it goes.
+    platform::reset_all();
     fs::current_path(old_dir_);
     std::error_code ec;
     fs::permissions(dir_, fs::perms::owner_all, fs::perm_options::add, ec);

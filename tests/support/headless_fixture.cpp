@@ -1,11 +1,13 @@
 #include "support/headless_fixture.h"
 
+#include "platform/reset_all.h"
+
 namespace testing_support {
 
 Headless::Headless() {
   platform::install({&display, &keys, &clock, &launcher});
   platform::set_exit_throws(true);
-  ui::reset_ui();
+  platform::reset_all();
 }
 
 Headless::~Headless() {

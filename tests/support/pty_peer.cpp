@@ -11,6 +11,7 @@
 #include <cstring>
 #include <filesystem>
 
+#include "platform/reset_all.h"
 #include "ui/console.h"
 #include "ui/ui_state.h"
 
@@ -39,7 +40,7 @@ unsigned baud_of(speed_t s) {
 RealTimeHeadless::RealTimeHeadless() {
   platform::install({&display, &keys, &clock, &launcher});
   platform::set_exit_throws(true);
-  ui::reset_ui();
+  platform::reset_all();
 }
 
 RealTimeHeadless::~RealTimeHeadless() {

@@ -22,6 +22,7 @@
 #include "link/serial.h"
 #include "platform/keys.h"
 #include "support/fake_printer.h"
+#include "platform/reset_all.h"
 #include "support/headless_fixture.h"
 #include "support/temp_dir.h"
 #include "tape/fita_parfit.h"
@@ -71,16 +72,9 @@ class RoteiroTest : public testing_support::HeadlessTest {
   void SetUp() override {
     fake = &testing_support::FakePrinter::install(env.clock);
     comm::init_com();
-    comm::protocolFull = 0;
-    info::reset_info();
-    tape::reset_parfit();
     fake->on_frame = [this](const Bytes& b) { recebe(b); };
   }
-  void TearDown() override {
-    comm::reset_link(nullptr);
-    info::reset_info();
-    tape::reset_parfit();
-  }
+  void TearDown() override { platform::reset_all(); }
 
   // Keys, each one later than anything the printer does before it, so that
   // the script's discarding of type-ahead never takes them.

@@ -1,9 +1,7 @@
-// The real console started by a shell script in a tmux pane (80 x 25,
-// tmux-256color), run from the scratch folder.  The script notes the
-// terminal's modes before the console and after it (before.txt,
-// after.txt) and prints "EXIT:<status>" when the console ends; the pane
-// then stays, for the checks that follow.  The console may be given the
-// printer's side of a pty in a thread (a HostilePeer) as its COM1.
+// The real console started by the run script in a tmux pane (80 x 25,
+// tmux-256color; see TmuxTest::start_in_pane), with its pid, for the
+// tests that signal it.  The console may be given the printer's side of a
+// pty in a thread (a HostilePeer) as its COM1.
 #pragma once
 
 #include <fcntl.h>
@@ -49,21 +47,12 @@ class ConsolePane : public TmuxTest {
   std::string line_option() const { return " --com1 " + shell_quote(peer_->path()); }
 
   // Starts `console` (a shell command line) after the shell lines in
-  // `prelude`, and waits until its process runs (console_).
-  void start_console(const std::string& console, const std::string& prelude = "") {
-    std::ofstream(dir_ + "/run.sh") << "ulimit -c 0\n"
-                                    << prelude << "stty -g > before.txt\n"
-                                    << console << "\n"
-                                    << "echo \"EXIT:$?\"\n"
-                                    << "stty -g > after.txt\n"
-                                    << "exec sleep 300\n";
-    session_ = std::make_unique<TmuxSession>(dir_, "tmux-256color", 80, 25, "sh ./run.sh");
-    ASSERT_TRUE(wait_poll(
-        [&] {
-          console_ = console_pid(*session_);
-          return console_ > 0;
-        },
-        kPatienceMs));
+  // `prelude`, and waits until its script has written its pid (console_).
+  void start_console(const std::string& console, const std::string& prelude = "",
+                     const std::string& term = "tmux-256color", int rows = 25) {
+    start_in_pane(console, prelude, term, rows);
+    console_ = console_pid();
+    ASSERT_GT(console_, 0) << "the console's script wrote no pid";
   }
 
   ::testing::AssertionResult wait_for(const std::string& text, int timeout_ms = kPatienceMs) {

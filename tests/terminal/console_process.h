@@ -1,16 +1,12 @@
-// The console's process inside a tmux pane, found through /proc: the pane
-// runs a shell script, and the console is that shell's child.
+// Whether a process still runs, read from /proc (the console's pid comes
+// from its run script: TmuxTest::console_pid).
 #pragma once
 
 #include <sys/types.h>
 
-#include <cstdio>
-#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
-
-#include "tmux_session.h"
 
 namespace terminal_test {
 
@@ -19,28 +15,6 @@ inline std::string proc_stat(pid_t pid) {
   std::stringstream ss;
   ss << f.rdbuf();
   return ss.str();
-}
-
-// The first child of `parent`, or -1.
-inline pid_t child_of(pid_t parent) {
-  for (const auto& entry : std::filesystem::directory_iterator("/proc")) {
-    const std::string name = entry.path().filename();
-    if (name.find_first_not_of("0123456789") != std::string::npos) continue;
-    const std::string stat = proc_stat(static_cast<pid_t>(std::stoi(name)));
-    const size_t close = stat.rfind(')');
-    if (close == std::string::npos) continue;
-    int ppid = 0;
-    if (std::sscanf(stat.c_str() + close + 2, "%*c %d", &ppid) == 1 && ppid == parent)
-      return static_cast<pid_t>(std::stoi(name));
-  }
-  return -1;
-}
-
-// The console started by the pane's shell, or -1 while there is none yet.
-inline pid_t console_pid(TmuxSession& session) {
-  const std::string pane = session.display("#{pane_pid}");
-  if (pane.empty() || pane.find_first_not_of("0123456789") != std::string::npos) return -1;
-  return child_of(static_cast<pid_t>(std::stoi(pane)));
 }
 
 // Whether the process still runs (a zombie has ended).

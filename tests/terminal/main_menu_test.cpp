@@ -12,7 +12,7 @@
 #include <memory>
 #include <sstream>
 
-#include "tmux_session.h"
+#include "terminal/console_pane.h"
 
 namespace {
 
@@ -63,30 +63,14 @@ int bar_item(const std::vector<PaneRow>& s) {
   return found;
 }
 
-std::string read_file(const std::string& path) {
-  std::ifstream f(path);
-  std::stringstream ss;
-  ss << f.rdbuf();
-  return ss.str();
-}
-
 // The console started in a fresh tmux server, in a directory of its own.
-class ConsoleSession : public terminal_test::TmuxTest {
+class ConsoleSession : public terminal_test::ConsolePane {
  protected:
   // From a derived SetUp.
   void start(const char* term, int rows = 25) {
     TmuxTest::SetUp();
     if (!ready()) return;
-    // The exit status and the terminal modes before and after, for the
-    // checks once the console has gone; then the pane stays for capture.
-    std::ofstream(dir_ + "/run.sh") << "ulimit -c 0\n"
-                                    << "stty -g > before.txt\n"
-                                    << terminal_test::shell_quote(ECF_CONSOLE_BIN)
-                                    << " --com1 ./no-such-port\n"
-                                    << "echo \"EXIT:$?\"\n"
-                                    << "stty -g > after.txt\n"
-                                    << "exec sleep 300\n";
-    session_ = std::make_unique<TmuxSession>(dir_, term, 80, rows, "sh ./run.sh");
+    start_console(terminal_test::shell_quote(ECF_CONSOLE_BIN) + " --com1 ./no-such-port", "", term, rows);
   }
 
   // Waits until the pane satisfies `pred`; on failure shows the pane.
@@ -124,33 +108,6 @@ class ConsoleSession : public terminal_test::TmuxTest {
         "the detection failure menu", 10000));
     if (!main_menu_shown(session_->capture())) session_->send_keys({"Down", "Down", "Enter"});
     ASSERT_TRUE(wait_screen(main_menu_shown, "the main menu"));
-  }
-
-  // Waits for the shell's "EXIT:status" line; the status, or -1.
-  int exit_status() {
-    int status = -1;
-    wait_screen(
-        [&](const auto& s) {
-          for (const auto& row : s) {
-            const std::string t = terminal_test::row_text(row);
-            const size_t at = t.find("EXIT:");
-            if (at != std::string::npos) {
-              status = std::atoi(t.c_str() + at + 5);
-              return true;
-            }
-          }
-          return false;
-        },
-        "the console to end");
-    return status;
-  }
-
-  // The terminal as the console found it: modes, normal screen, cursor.
-  void expect_terminal_restored() {
-    ASSERT_TRUE(terminal_test::wait_poll([&] { return !read_file(dir_ + "/after.txt").empty(); }, 5000));
-    EXPECT_EQ(read_file(dir_ + "/after.txt"), read_file(dir_ + "/before.txt")) << "terminal modes";
-    EXPECT_EQ(session_->display("#{alternate_on}"), "0") << "back on the normal screen";
-    EXPECT_EQ(session_->display("#{cursor_flag}"), "1") << "cursor shown";
   }
 
   ::testing::AssertionResult bar_on(int item, const char* after) {
@@ -219,7 +176,7 @@ TEST_P(ConsoleUnderTmux, MainMenuBarKeysAndExit) {
   // Item 7 leaves with status 0 and the terminal as it was.
   session_->send_keys({"7"});
   EXPECT_EQ(exit_status(), 0) << session_->capture_text();
-  expect_terminal_restored();
+  expect_terminal_back();
 }
 
 // A terminal with 16 colours, and one with 8 where white is bold grey.
@@ -231,21 +188,6 @@ INSTANTIATE_TEST_SUITE_P(Terms, ConsoleUnderTmux, testing::Values("tmux-256color
                            return n;
                          });
 
-// The console's process: the child of the pane's shell.
-pid_t child_of(pid_t parent) {
-  for (const auto& entry : std::filesystem::directory_iterator("/proc")) {
-    const std::string name = entry.path().filename();
-    if (name.find_first_not_of("0123456789") != std::string::npos) continue;
-    const std::string stat = read_file(entry.path() / "stat");
-    const size_t close = stat.rfind(')');
-    if (close == std::string::npos) continue;
-    int ppid = 0;
-    if (std::sscanf(stat.c_str() + close + 2, "%*c %d", &ppid) == 1 && ppid == parent)
-      return static_cast<pid_t>(std::stoi(name));
-  }
-  return -1;
-}
-
 // Every way out gives the terminal back: a termination signal through the
 // orderly exit (status 128 + signal), a crash through the fatal handler.
 class ConsoleEndedBySignal : public ConsoleSession, public testing::WithParamInterface<int> {
@@ -256,15 +198,13 @@ class ConsoleEndedBySignal : public ConsoleSession, public testing::WithParamInt
 TEST_P(ConsoleEndedBySignal, LeavesTheTerminalAsItWas) {
   const int sig = GetParam();
   reach_main_menu();
-  const pid_t console = child_of(static_cast<pid_t>(std::stoi(session_->display("#{pane_pid}"))));
-  ASSERT_GT(console, 0);
-  ASSERT_EQ(kill(console, sig), 0);
+  ASSERT_EQ(kill(console_, sig), 0);
   const int status = exit_status();
   if (sig == SIGSEGV || sig == SIGABRT)
     EXPECT_NE(status, 0);  // killed (or, under a sanitizer, its report and exit)
   else
     EXPECT_EQ(status, 128 + sig);
-  expect_terminal_restored();
+  expect_terminal_back();
 }
 
 INSTANTIATE_TEST_SUITE_P(Signals, ConsoleEndedBySignal,
@@ -288,7 +228,7 @@ TEST_P(ConsoleTooSmall, NoticeSaysHowToLeaveAndItsKeysLeave) {
   session_->send_keys({"x"});  // nothing else acts
   session_->send_keys({GetParam()});
   EXPECT_EQ(exit_status(), 0) << session_->capture_text();
-  expect_terminal_restored();
+  expect_terminal_back();
 }
 
 INSTANTIATE_TEST_SUITE_P(Keys, ConsoleTooSmall, testing::Values("Escape", "q", "C-c"),

@@ -287,6 +287,39 @@ class TmuxTest : public testing::Test {
   }
   bool ready() const { return !IsSkipped() && !HasFatalFailure(); }
 
+  // Starts `console` (a shell command line, assignments first if any) in
+  // the pane, from the scratch folder, after the shell lines in `prelude`.
+  // The script notes the terminal's modes before the console and after it
+  // (before.txt, after.txt) and prints "EXIT:<status>" when the console
+  // ends; the pane then stays, for the checks that follow.  The console
+  // runs as console.sh's own process, which writes its pid (console.pid,
+  // whole or not at all) and then becomes the console: a test signals
+  // that pid and no other process of the pane.
+  void start_in_pane(const std::string& console, const std::string& prelude = "",
+                     const std::string& term = "tmux-256color", int rows = 25) {
+    std::ofstream(dir_ + "/console.sh") << "echo $$ > console.pid.part && mv console.pid.part console.pid\n"
+                                        << "exec env " << console << "\n";
+    std::ofstream(dir_ + "/run.sh") << "ulimit -c 0\n"
+                                    << prelude << "stty -g > before.txt\n"
+                                    << "sh ./console.sh\n"
+                                    << "echo \"EXIT:$?\"\n"
+                                    << "stty -g > after.txt\n"
+                                    << "exec sleep 300\n";
+    session_ = std::make_unique<TmuxSession>(dir_, term, 80, rows, "sh ./run.sh");
+  }
+
+  // The console's pid, as its script wrote it: waits until it has.
+  pid_t console_pid() {
+    pid_t pid = -1;
+    wait_poll(
+        [&] {
+          std::ifstream f(dir_ + "/console.pid");
+          return static_cast<bool>(f >> pid) && pid > 0;
+        },
+        kPatienceMs);
+    return pid;
+  }
+
   std::string dir_;
   std::unique_ptr<TmuxSession> session_;
 };
@@ -302,13 +335,8 @@ class SimulatedConsole : public TmuxTest {
   // in `prelude`; paths in it are taken from the scratch folder
   // (paper=paper.txt: see paper()).
   void start(const std::string& simulate, const std::string& prelude = "") {
-    std::ofstream(dir_ + "/run.sh") << "ulimit -c 0\n"
-                                    << prelude
-                                    << shell_quote(ECF_CONSOLE_BIN) << " " << shell_quote("--simulate=" + simulate)
-                                    << "\n"
-                                    << "echo \"EXIT:$?\"\n"
-                                    << "exec sleep 300\n";
-    session_ = std::make_unique<TmuxSession>(dir_, "xterm-256color", 80, 25, "sh ./run.sh");
+    start_in_pane(shell_quote(ECF_CONSOLE_BIN) + " " + shell_quote("--simulate=" + simulate), prelude,
+                  "xterm-256color");
   }
 
   // Waits until the pane shows `text` (or, with shown = false, no longer

@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "platform/keys.h"
+#include "platform/reset_all.h"
 #include "support/headless_fixture.h"
 #include "support/not_a_file.h"
 #include "support/temp_dir.h"
@@ -42,12 +43,8 @@ int exit_status_of(const std::function<void()>& fn) {
 
 class KeyboardTest : public testing_support::HeadlessTest {
  protected:
-  KeyboardTest() { live(); }
-  ~KeyboardTest() override { live(); }
-  static void live() {
-    ui::close_keyboard_files();
-    ui::modo_getch = 0;
-  }
+  // The keystroke files are closed before their folder goes.
+  ~KeyboardTest() override { platform::reset_all(); }
   static void write_file(const std::string& name, const std::string& bytes) {
     testing_support::TempDir::write_file(name, bytes);
   }
