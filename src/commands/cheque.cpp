@@ -100,7 +100,7 @@ void EstadoCheque() {
   ui::cputs((estado & 0x08) ? "Aguardando insercao do cheque" : "Nao aguardando insercao do cheque");
   ui::gotoxy(2, 4);
   ui::cputs((estado & 0x20) ? "Sem papel" : "Com papel");
-  (void)getch2();
+  (void)ui::EsperaTecla();
   // The status bytes that follow are discarded by the menu's next step.
 }
 
@@ -129,7 +129,7 @@ void LeCheque() {
   }
   ui::cputs("CMC7 = ");
   ui::cputs(cmc7);
-  (void)getch2();
+  (void)ui::EsperaTecla();
   comm::Status(1000);
   comm::trash_data_rx();
 }

@@ -96,7 +96,8 @@ void Reducao() {
   beep();
   delay(1000);
   while (kbhit()) getch();
-  if (std::toupper(getch2()) != 'S') return;
+  const int k = EsperaTecla();
+  if (k != 'S' && k != 's') return;
 
   std::string Protocolo = PayloadReducao(data_hora);
   comm::Transmite(Protocolo.data(), 0, 0);
