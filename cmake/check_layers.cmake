@@ -6,7 +6,7 @@
 # also finds an upward use that needs no symbol (an inline function, a
 # constant, a type), and a call into the machine that would link anywhere.
 # Run as: cmake -DSRC=<src dir> -P check_layers.cmake
-set(order platform ui link info commands tape shell)
+set(order platform protocol ui link info commands tape shell)
 set(bad "")
 list(LENGTH order n)
 math(EXPR last "${n} - 1")

@@ -10,6 +10,7 @@
 #include "commands/rest_payloads.h"
 #include "info/bcd.h"
 #include "link/control_bytes.h"
+#include "link/fixed_reading.h"
 #include "link/frame.h"
 #include "link/recebe_arquivo.h"
 #include "link/serial.h"
@@ -60,13 +61,10 @@ void TextoPelaSerial(const std::string& comando, const char* arquivo) {
 }  // namespace
 
 void RecebeMemoriaLivre() {
-  Transmite(rest::PayloadMemoriaLivre());
+  std::string Protocolo = rest::PayloadMemoriaLivre();
   uint8_t b[3] = {};
-  bool completo = comm::Answ == comm::ACK && !comm::flgabort;
-  for (int i = 0; completo && i < 3; ++i) {
-    b[i] = static_cast<uint8_t>(comm::getdado(1000));
-    if (comm::flgabort) completo = false;
-  }
+  const bool completo =
+      comm::receive_fixed(Protocolo.data(), 1, static_cast<int16_t>(Protocolo.size()), b, sizeof b) == sizeof b;
   // The status display shows a refusal (a NAK, the status bits, the
   // return code) or an abort as for any command, and takes the status
   // bytes, so that the link stays in step; the number follows only when

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "link/control_bytes.h"
+#include "link/fixed_reading.h"
 #include "link/frame.h"
 #include "link/recebe_arquivo.h"
 #include "link/serial.h"
@@ -18,17 +19,6 @@ namespace info {
 const char kArquivoMF[] = "Mf.dat";
 
 namespace {
-
-// Takes n reply bytes after an acknowledgement; false (nothing to show)
-// after a NAK, a first byte that is no acknowledgement, or an abort.
-bool recebe(uint8_t* buf, int n) {
-  if (comm::Answ != comm::ACK || comm::flgabort) return false;
-  for (int i = 0; i < n; ++i) {
-    buf[i] = static_cast<uint8_t>(comm::getdado(1000));
-    if (comm::flgabort) return false;
-  }
-  return true;
-}
 
 unsigned palavra(const uint8_t* p) { return p[0] | (p[1] << 8); }
 
@@ -45,12 +35,20 @@ void envia(const char* p, int n) {
   comm::Transmite(Protocolo, 1, static_cast<int16_t>(n));
 }
 
+// Sends the n-byte command p and takes its size reply bytes, leaving the
+// status for the status display; false (nothing to show) when they did
+// not all come.
+bool le(const char* p, int n, uint8_t* buf, int size) {
+  char Protocolo[8] = {};
+  for (int i = 0; i < n; ++i) Protocolo[i] = p[i];
+  return comm::receive_fixed(Protocolo, 1, static_cast<int16_t>(n), buf, size) == size;
+}
+
 }  // namespace
 
 int ChecaIntegrMF() {
-  envia("\x1B~", 2);
   uint8_t buf[6] = {};
-  const bool ok = recebe(buf, sizeof buf);
+  const bool ok = le("\x1B~", 2, buf, sizeof buf);
   int k = comm::Status(1000);
   if (ok) {
     grupo(buf, "");
@@ -60,9 +58,8 @@ int ChecaIntegrMF() {
 }
 
 int ChecaIntegrMFCompleta() {
-  envia("\x1B_", 2);
   uint8_t buf[30] = {};
-  if (!recebe(buf, sizeof buf)) return comm::Status(1000);
+  if (!le("\x1B_", 2, buf, sizeof buf)) return comm::Status(1000);
   ui::JanelaMenu(2, 1, 70, 24, ui::WHITE, ui::CYAN, "Informacoes da Memoria Fiscal");
   static const char* const kGrupos[5] = {
       "Celulas Iniciais:", "Celulas de Numero de Serie da MFD:", "Celulas de Reducao:",

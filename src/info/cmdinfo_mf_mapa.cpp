@@ -8,6 +8,7 @@
 #include "info/cmdinfo_mf.h"
 #include "info/cmdinfo_screens.h"
 #include "link/control_bytes.h"
+#include "link/fixed_reading.h"
 #include "link/frame.h"
 #include "link/serial.h"
 #include "platform/cp850.h"
@@ -18,15 +19,6 @@
 namespace info {
 
 namespace {
-
-bool recebe(uint8_t* buf, int n) {
-  if (comm::Answ != comm::ACK || comm::flgabort) return false;
-  for (int i = 0; i < n; ++i) {
-    buf[i] = static_cast<uint8_t>(comm::getdado(1000));
-    if (comm::flgabort) return false;
-  }
-  return true;
-}
 
 void pagina() { ui::CreateWindow(1, 1, 80, 24); }
 
@@ -57,8 +49,7 @@ int mapares() {
   MR mr;
   std::memset(&mr, 0, sizeof mr);
   char Protocolo[4] = {static_cast<char>(comm::ESC), '>', '7', 0};
-  comm::Transmite(Protocolo, 1, 3);
-  const bool ok = recebe(reinterpret_cast<uint8_t*>(&mr), sizeof mr);
+  const bool ok = comm::receive_fixed(Protocolo, 1, 3, reinterpret_cast<uint8_t*>(&mr), sizeof mr) == sizeof mr;
   int k = comm::Status(1000);
   if (!ok) return k;
 
@@ -122,8 +113,7 @@ int MapaResumo() {
   DadosUltimaRZ rz;
   std::memset(&rz, 0, sizeof rz);
   char Protocolo[3] = {static_cast<char>(comm::ESC), 'X', 0};
-  comm::Transmite(Protocolo, 1, 2);
-  const bool ok = recebe(reinterpret_cast<uint8_t*>(&rz), sizeof rz);
+  const bool ok = comm::receive_fixed(Protocolo, 1, 2, reinterpret_cast<uint8_t*>(&rz), sizeof rz) == sizeof rz;
   int k = comm::Status(1000);
   if (!ok) return k;
 

@@ -7,7 +7,7 @@
 
 #include "info/cmdinfo_leitura.h"
 #include "info/cmdinfo_mfd_passos.h"
-#include "info/cmdinfo_receive.h"
+#include "link/fixed_reading.h"
 #include "link/frame.h"
 #include "ui/console.h"
 #include "ui/newmenu.h"
@@ -51,7 +51,7 @@ int Rec_info_MFD() {
   for (size_t i = 1; i < std::size(kPassosMFD); ++i) {
     const PassoMFD& p = kPassosMFD[i];
     progresso(p.mensagem);
-    const Reading r = receive_n_bytes(p.n, static_cast<char>(p.cmd1), static_cast<char>(p.cmd2),
+    const comm::Reading r = comm::receive_n_bytes(p.n, static_cast<char>(p.cmd1), static_cast<char>(p.cmd2),
                                       base + p.destino);
     if (!r.complete()) return interrompida(p.mensagem, describe(r));
   }

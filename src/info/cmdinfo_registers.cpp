@@ -5,10 +5,10 @@
 #include <string>
 
 #include "info/cmdinfo.h"
-#include "info/cmdinfo_receive.h"
 #include "info/cmdinfo_leitura.h"
 #include "info/cmdinfo_records.h"
 #include "info/cmdinfo_screens.h"
+#include "link/fixed_reading.h"
 #include "link/frame.h"
 #include "link/serial.h"
 #include "ui/console.h"
@@ -144,7 +144,7 @@ int Rec_info() {
   const Passo* k = passos(count);
   for (size_t i = 0; i < count; ++i) {
     progresso(k[i].msg);
-    const Reading r = receive_n_bytes(k[i].n, k[i].cmd1, k[i].cmd2, k[i].into);
+    const comm::Reading r = comm::receive_n_bytes(k[i].n, k[i].cmd1, k[i].cmd2, k[i].into);
     if (!r.complete()) return para(antes, k[i].msg, describe(r));
   }
   info_completa = true;

@@ -11,6 +11,7 @@
 #include "info/cmdinfo.h"
 #include "info/cmdinfo_retorno.h"
 #include "link/control_bytes.h"
+#include "link/fixed_reading.h"
 #include "link/frame.h"
 #include "link/serial.h"
 #include "ui/console.h"
@@ -22,7 +23,6 @@ namespace info {
 namespace {
 
 using comm::ESC;
-using comm::ACK;
 constexpr uint8_t LF = 0x0A;
 
 const char kHex[] = "0123456789ABCDEF";
@@ -68,21 +68,12 @@ class Pagina {
   int y_;
 };
 
-// Takes n reply bytes after an acknowledgement; false (nothing to show)
-// after a NAK, a first byte that is no acknowledgement, or an abort.
-bool recebe(uint8_t* buf, int n) {
-  if (comm::Answ != ACK || comm::flgabort) return false;
-  for (int i = 0; i < n; ++i) {
-    buf[i] = static_cast<uint8_t>(comm::getdado(1000));
-    if (comm::flgabort) return false;
-  }
-  return true;
-}
-
-void envia_registro(char cmd) {
+// Reads register cmd's n reply bytes, leaving the status for the status
+// display; false (nothing to show) when they did not all come.
+bool le_registro(char cmd, uint8_t* buf, int n) {
   char Protocolo[4] = {static_cast<char>(ESC), '#', cmd, 0};
   // The register number may be 0: the length is given.
-  comm::Transmite(Protocolo, 1, 3);
+  return comm::receive_fixed(Protocolo, 1, 3, buf, n) == n;
 }
 
 }  // namespace
@@ -124,10 +115,9 @@ void mostra_retorno(char tipo, const uint8_t* buf, int size) {
 int Retorno(const char* var, char tipo, char cmd, int size) {
   ui::CreateWindow(10, 3, 70, 17);
   ui::cputs(var);
-  envia_registro(cmd);
   uint8_t buf[1000] = {};
   if (size > static_cast<int>(sizeof buf)) size = sizeof buf;
-  if (recebe(buf, size)) {
+  if (le_registro(cmd, buf, size)) {
     mostra_retorno(tipo, buf, size);
   }
   ui::getch2();
@@ -136,9 +126,8 @@ int Retorno(const char* var, char tipo, char cmd, int size) {
 
 int RecebeRelatorioGerencial() {
   ui::CreateWindow(10, 3, 70, 20);
-  envia_registro('3');  // register 51
   Rg rg[30] = {};
-  const bool ok = recebe(reinterpret_cast<uint8_t*>(rg), sizeof rg);
+  const bool ok = le_registro('3', reinterpret_cast<uint8_t*>(rg), sizeof rg);  // register 51
   ui::cputs("Relatorios Gerenciais");
   if (ok) {
     for (int i = 0; i < 30; ++i) {

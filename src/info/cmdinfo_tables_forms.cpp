@@ -6,10 +6,10 @@
 
 #include "info/cmdinfo_leitura.h"
 #include "info/cmdinfo_listas.h"
-#include "info/cmdinfo_receive.h"
 #include "info/cmdinfo_records.h"
 #include "info/cmdinfo_screens.h"
 #include "info/cmdinfo_tables.h"
+#include "link/fixed_reading.h"
 #include "ui/console.h"
 #include "ui/keyboard.h"
 #include "ui/newmenu.h"
@@ -27,7 +27,7 @@ constexpr char REG = '#';
 template <typename T>
 bool le_tabela(char reg, T* dest, const char* titulo) {
   T lido{};
-  const Reading r = receive_n_bytes(sizeof lido, REG, reg, reinterpret_cast<unsigned char*>(&lido));
+  const comm::Reading r = comm::receive_n_bytes(sizeof lido, REG, reg, reinterpret_cast<unsigned char*>(&lido));
   if (!r.complete()) {
     interrompida(titulo, describe(r));
     return false;

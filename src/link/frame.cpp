@@ -13,34 +13,6 @@
 
 namespace comm {
 
-namespace {
-
-struct BitText {
-  int byte;  // 1: ST1, 2: ST2
-  uint8_t mask;
-  const char* text;
-};
-
-// Listed under "Comando Não Executado", in this order.  ST2 bit 0 has no
-// text of its own.
-const BitText kErrorBits[] = {
-    {1, 0x20, "Erro no RTC\n\r"},
-    {1, 0x10, "Impressora em Erro\n\r"},
-    {1, 0x08, "Comando Invalido\n\r"},
-    {1, 0x04, "Comando Inexistente\n\r"},
-    {1, 0x02, "Cupom Fiscal Aberto\n\r"},
-    {1, 0x01, "Numero de Parametros Invalido\n\r"},
-    {2, 0x80, "Tipo do Parametro Invalido\n\r"},
-    {2, 0x40, "Memoria Fiscal Lotada\n\r"},
-    {2, 0x20, "Erro na RAM\n\r"},
-    {2, 0x10, "Aliquota Nao Programada\n\r"},
-    {2, 0x08, "Capacidade de Aliuqotas Esgotada\n\r"},
-    {2, 0x04, "Cancelamento Nao Permitido\n\r"},
-    {2, 0x02, "CGC/IE Nao Programados\n\r"},
-};
-
-}  // namespace
-
 void Transmite(char* Protocolo, uint8_t op, int16_t len) {
   LinkState& s = link().s;
   if (s.protocolFull) Protocolo[0] = static_cast<char>(FS);
@@ -81,8 +53,9 @@ signed char Status(unsigned tout) {
     ui::cputs("    STATUS\r\n");
     ui::cprintf("  ACK %1.2X %1.2X", st1, st2);
     ui::CreateWindow(20, 8, 60, 20);
-    if (st1 & 0x80) ui::cputs("Fim de Papel\r\n");
-    if (st1 & 0x40) ui::cputs("        Pouco Papel\r\n");
+    if (st1 & protocol::kPaperBits[0].mask) ui::cprintf("%s\r\n", protocol::kPaperBits[0].text);
+    if (st1 & protocol::kPaperBits[1].mask)
+      ui::cprintf("        %s\r\n", protocol::kPaperBits[1].text);
     if (st2 == 0 && !s.flgabort) {
       ui::cputs("        Comando Executado\r\n");
     } else if (s.flgabort) {
@@ -90,8 +63,11 @@ signed char Status(unsigned tout) {
       ui::cputs("        Comando Abortado");
     } else {
       ui::cputs("        Comando Não Executado\r\n\r\n"_cp);
-      for (const auto& e : kErrorBits)
-        if (((e.byte == 1 ? st1 : st2) & e.mask) != 0) ui::cputs(e.text);
+      for (const auto& e : protocol::kErrorBits)
+        if (((e.byte == 1 ? st1 : st2) & e.mask) != 0) {
+          ui::cputs(e.text);
+          ui::cputs("\n\r");
+        }
     }
     // After an abort there is no return code to read: the reads give 0,
     // which would name the aborted command "RETORNO_COMANDO_OK".

@@ -9,6 +9,8 @@
 #include <cstdint>
 #include <string>
 
+#include "protocol/status.h"
+
 namespace comm {
 
 // Fields of the link's state, bound to it before main (see link/serial.h).
@@ -21,8 +23,9 @@ extern uint8_t& Answ;
 // Ring read position when the last frame had been sent (for the dump).
 extern uint16_t& old_ptr_rx;
 
-constexpr int kFiscalErrorCount = 192;
-extern const char* const FiscalErrors[kFiscalErrorCount];
+// The return codes' names live with the other protocol tables.
+using protocol::FiscalErrors;
+using protocol::kFiscalErrorCount;
 
 // op == 0: length up to the terminating zero; otherwise `len`.  Byte 0 of
 // Protocolo becomes FS under the new protocol, in the caller's buffer.

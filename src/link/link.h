@@ -55,11 +55,12 @@ constexpr unsigned kRtsOnBelow = 39940;
 constexpr unsigned kRingCapacity = kRingSize - 1;
 constexpr unsigned kBatch = 1024;
 // A reader asleep on a full ring is woken once this much room is free, not
-// at the first byte taken: it then reads a useful amount at a time, and the
-// main thread takes its bytes without a lock or a wake-up per byte.  The
-// kernel holds well more than this below the ring (the tty's own buffers),
+// at the first byte taken: it then reads a useful amount at a time (a
+// block of the long receptions, which take 16 KiB at a go), and the main
+// thread takes its bytes without a lock or a wake-up per byte.  The kernel
+// holds well more than this below the ring (the tty's own buffers, 64 KiB),
 // so the bytes that come while RTS is already up again are not lost.
-constexpr unsigned kReaderWakeRoom = 4096;
+constexpr unsigned kReaderWakeRoom = 16384;
 static_assert(kReaderWakeRoom < kRtsOffAbove && kReaderWakeRoom <= kRingCapacity);
 
 struct RxChunk {

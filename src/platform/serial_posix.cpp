@@ -285,14 +285,46 @@ bool PosixSerial::pause(int ms) {
 }
 
 void PosixSerial::reader_loop() {
-  uint8_t buf[4096];
+  uint8_t buf[16384];
   const int fd = fd_;
   unsigned short_reads = 0;
+  // poll() said the device hung up or failed: a read that then finds
+  // nothing confirms it (it would otherwise be asked again for ever).
+  bool hung = false;
   for (;;) {
     // Never read more than the ring can take: when it is full the bytes
     // stay in the kernel (and the printer sees RTS low) until there is room.
     const size_t room = sink_->wait_room(stop_);
     if (stop_ || room == 0) return;
+    // What the kernel holds is read read after read (the descriptor does
+    // not block); only once it has nothing more does the reader sleep in
+    // poll(), so a fast stream costs one call per chunk, not two.
+    const ssize_t n = ::read(fd, buf, std::min(room, sizeof buf));
+    if (n > 0) {
+      hung = false;
+      sink_->deliver(buf, static_cast<size_t>(n));
+      // A few bytes at a time, read after read, is a line at its own pace
+      // (9600 baud is a byte a millisecond): the next look waits
+      // kSlowStreamMs, so that both threads wake about a hundred times a
+      // second for a long reading instead of once per byte, as a UART's
+      // receive FIFO would let them.  The first bytes of a reply have
+      // already gone; the rest wait in the kernel (4 KiB, seconds of the
+      // line) a few ms at most.  One short read inside a fast stream is
+      // not a slow line: pausing there would stall the stream 10 ms.
+      short_reads = static_cast<size_t>(n) < kSmallRead ? short_reads + 1 : 0;
+      if (short_reads >= kShortReadsForSlow) {
+        const int ms = look_again_ms();
+        if (ms > 0 && pause(ms)) return;
+      }
+      continue;
+    }
+    if (n < 0 && errno == EINTR) continue;
+    if (n == 0 || errno != EAGAIN || hung) {
+      // A read of 0 bytes on a tty, or EIO: the device has hung up.
+      vanish();
+      return;
+    }
+    // Nothing waiting: sleep until a byte comes or close() wakes this thread.
     struct pollfd p[2] = {{fd, POLLIN, 0}, {wake_[0], POLLIN, 0}};
     if (poll(p, 2, -1) < 0) {
       if (errno == EINTR) continue;
@@ -304,36 +336,8 @@ void PosixSerial::reader_loop() {
       while (::read(wake_[0], drain, sizeof drain) > 0) {
       }
       if (stop_) return;
-      continue;
     }
-    if (p[0].revents & POLLIN) {
-      const ssize_t n = ::read(fd, buf, std::min(room, sizeof buf));
-      if (n > 0) {
-        sink_->deliver(buf, static_cast<size_t>(n));
-        // A few bytes at a time, read after read, is a line at its own pace
-        // (9600 baud is a byte a millisecond): the next look waits
-        // kSlowStreamMs, so that both threads wake about a hundred times a
-        // second for a long reading instead of once per byte, as a UART's
-        // receive FIFO would let them.  The first bytes of a reply have
-        // already gone; the rest wait in the kernel (4 KiB, seconds of the
-        // line) a few ms at most.  One short read inside a fast stream is
-        // not a slow line: pausing there would stall the stream 10 ms.
-        short_reads = static_cast<size_t>(n) < kSmallRead ? short_reads + 1 : 0;
-        if (short_reads >= kShortReadsForSlow) {
-          const int ms = look_again_ms();
-          if (ms > 0 && pause(ms)) return;
-        }
-        continue;
-      }
-      if (n < 0 && (errno == EAGAIN || errno == EINTR)) continue;
-      // A read of 0 bytes on a tty, or EIO: the device has hung up.
-      vanish();
-      return;
-    }
-    if (p[0].revents & (POLLHUP | POLLERR | POLLNVAL)) {
-      vanish();
-      return;
-    }
+    hung = (p[0].revents & (POLLHUP | POLLERR | POLLNVAL)) && !(p[0].revents & POLLIN);
   }
 }
 

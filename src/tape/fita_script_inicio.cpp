@@ -3,8 +3,8 @@
 #include <string>
 
 #include "info/cmdinfo.h"
-#include "info/cmdinfo_receive.h"
 #include "info/cmdinfo_records.h"
+#include "link/fixed_reading.h"
 #include "link/serial.h"
 #include "tape/fita_check.h"
 #include "tape/fita_config.h"
@@ -37,11 +37,11 @@ bool tipo_de_impressora(bool bilhete) {
   // The register's three bytes (the type first), as the full reading takes
   // them, so the status after them is read as the status.
   unsigned char resposta[sizeof info::info.tipo] = {};
-  const info::Reading l =
-      info::receive_n_bytes(sizeof resposta, '#', static_cast<char>(kRegistroTipo), resposta);
+  const comm::Reading l =
+      comm::receive_n_bytes(sizeof resposta, '#', static_cast<char>(kRegistroTipo), resposta);
   const unsigned char tipo = resposta[0];
   if (!l.complete()) {
-    aviso("Erro na leitura do tipo de impressora\r\n" + info::describe(l));
+    aviso("Erro na leitura do tipo de impressora\r\n" + comm::describe(l));
     return false;
   }
   if (bilhete != (tipo == 0)) {

@@ -1,7 +1,7 @@
 // The names of the new protocol's 16-bit return codes, indexed by the code.
-#include "link/frame.h"
+#include "protocol/status.h"
 
-namespace comm {
+namespace protocol {
 
 const char* const FiscalErrors[kFiscalErrorCount] = {
     "RETORNO_COMANDO_OK",  // 0
@@ -198,4 +198,8 @@ const char* const FiscalErrors[kFiscalErrorCount] = {
     "RETORNO_TIMEOUT_NA_INSERCAO_DO_CHEQUE",  // 191
 };
 
-}  // namespace comm
+const char* return_code_name(unsigned code) {
+  return code < static_cast<unsigned>(kFiscalErrorCount) ? FiscalErrors[code] : nullptr;
+}
+
+}  // namespace protocol
