@@ -1,6 +1,8 @@
 // Port selection and the check that a printer answers on the port.
 #include "link/detect.h"
 
+#include <string>
+
 #include "link/control_bytes.h"
 #include "link/serial.h"
 #include "ui/colors.h"
@@ -62,9 +64,13 @@ void check_printer() {
   for (;;) {
     if (printer_answers()) return;
     for (bool again = true; again;) {
+      // Which device COMn is, so that a wrong path is seen at once.
+      const std::string& path = com_info[which_com].path;
+      const std::string device = "Dispositivo: " + (path.empty() ? std::string("(nenhum)") : path);
       const auto d = static_cast<uint8_t>(
-          ui::MenuItens(9, 6, 69, 16, ui::WHITE, ui::CYAN, "", 4, configcom,
-                        "Nao foi possivel detetar a impressora em COM", which_com + 1));
+          ui::MenuItensNota(9, 6, 69, 16, ui::WHITE, ui::CYAN, "", 4, configcom,
+                            "Nao foi possivel detetar a impressora em COM", which_com + 1,
+                            device.c_str()));
       switch (d) {
         case 0:
           menu_com();

@@ -3,6 +3,7 @@
 #include <poll.h>
 
 #include <cerrno>
+#include <csignal>
 #include <cstdlib>
 
 #include "platform/signals.h"
@@ -44,6 +45,8 @@ void run_exit_handlers() {
 void set_exit_throws(bool throws) { g_exit_throws = throws; }
 
 bool termination_requested() { return termination_signal() != 0; }
+
+int interrupt_exit_status() { return 128 + SIGINT; }
 
 void exit_if_termination_requested() {
   if (const int sig = termination_signal()) exit_process(128 + sig);

@@ -123,6 +123,10 @@ struct ProgramExit {
 // files), then exits with `status`.  In tests it throws ProgramExit.
 [[noreturn]] void exit_process(int status);
 
+// The status a program ended by SIGINT reports (128 + SIGINT): Ctrl+C typed
+// at a menu, where the raw terminal makes no signal of it, leaves with it.
+int interrupt_exit_status();
+
 // Clean-up to run on exit, on a termination signal and (the async-signal-safe
 // part only) on a crash.  Later registrations run first.
 void at_exit(std::function<void()> fn);

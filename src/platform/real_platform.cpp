@@ -33,7 +33,7 @@ bool g_started = false;
 bool start_real_platform(std::string& error) {
   if (g_started) return true;
   if (!isatty(STDIN_FILENO) || !isatty(STDOUT_FILENO)) {
-    error = "ecf-console needs a terminal: standard input and output must not be redirected";
+    error = "needs a terminal: standard input and output must not be redirected";
     return false;
   }
   // Before curses starts, so that it finds the handlers in place.

@@ -164,6 +164,7 @@ bool Terminal::open(const Options& opt, std::string& error) {
   cols_ = COLS;
   rows_ = LINES;
   too_small_ = cols_ < kCols || rows_ < kRows;
+  centre();
   shown_valid_ = false;
   have_cells_ = false;
   caret_visible_ = -1;

@@ -102,6 +102,8 @@ class Terminal : public Display, public Keyboard {
   void show_small_notice();
   bool check_size();  // true when the size changed
   void on_resize();
+  // The screen's place on the terminal: the middle of a larger one.
+  void centre();
   // terminal_input.cpp
   // Waits for a key (for_key), or for the terminal to be large enough again
   // (!for_key, keys ignored).  True when a key is queued.  With out_fd >= 0
@@ -138,6 +140,8 @@ class Terminal : public Display, public Keyboard {
   bool have_cells_ = false;
   int caret_col_ = 0, caret_row_ = 0;
   int cols_ = 0, rows_ = 0;
+  // Where the 80 x 25 screen starts on a larger terminal: centred.
+  int left_ = 0, top_ = 0;
   bool too_small_ = false;
   int caret_visible_ = -1;
   bool colour16_ = false;

@@ -89,13 +89,13 @@ void Terminal::draw_cell(int index) {
   const wchar_t text[2] = {static_cast<wchar_t>(cp850::kUnicode[c.ch]), L'\0'};
   cchar_t cc;
   setcchar(&cc, text, attrs, pair, nullptr);
-  mvwadd_wch(stdscr, index / kCols, index % kCols, &cc);
+  mvwadd_wch(stdscr, top_ + index / kCols, left_ + index % kCols, &cc);
 }
 
 void Terminal::place_caret() {
   int visible = 0;
   if (caret_col_ >= 0 && caret_col_ < kCols && caret_row_ >= 0 && caret_row_ < kRows) {
-    wmove(stdscr, caret_row_, caret_col_);
+    wmove(stdscr, top_ + caret_row_, left_ + caret_col_);
     visible = 1;
   }
   if (visible != caret_visible_) {
@@ -149,9 +149,15 @@ bool Terminal::check_size() {
   return true;
 }
 
+void Terminal::centre() {
+  left_ = cols_ > kCols ? (cols_ - kCols) / 2 : 0;
+  top_ = rows_ > kRows ? (rows_ - kRows) / 2 : 0;
+}
+
 void Terminal::on_resize() {
   set_term(screen_);
   too_small_ = cols_ < kCols || rows_ < kRows;
+  centre();
   // Whatever the terminal kept (or reflowed) is not trusted: all of it is
   // drawn again.
   clearok(curscr, TRUE);

@@ -5,6 +5,7 @@
 #include "link/serial.h"
 #include "shell/cadastro.h"
 #include "shell/factory.h"
+#include "shell/shell_state.h"
 #include "ui/colors.h"
 #include "ui/newmenu.h"
 #include "ui/sai.h"
@@ -52,8 +53,9 @@ void main_menu_pass() {
 void main_program() {
   comm::init_com();
   comm::check_printer();
-  // Every run starts with the older protocol, whatever the last one chose.
-  comm::protocolFull = 0;
+  // Every run starts with the older protocol, whatever the last one chose,
+  // unless the command line asked for the new one.
+  comm::protocolFull = shell_state().new_protocol_at_start ? 1 : 0;
   ui::JanelaMenu(1, 1, 79, 24, ui::WHITE, ui::CYAN, "");
   for (;;) main_menu_pass();
 }

@@ -38,12 +38,7 @@ int fail(const std::string& what, int status) {
   return status;
 }
 
-bool start_simulator(const Options& o, std::string& error) {
-  sim::Options so;
-  if (!sim::parse_option_list(o.simulate_options, so, error)) {
-    error = "--simulate: " + error;
-    return false;
-  }
+bool start_simulator(sim::Options so, std::string& error) {
   so.report = note_simulator_complaint;
   auto s = std::make_unique<sim::Simulator>(so);
   if (!s->start(error)) {
@@ -94,6 +89,14 @@ int run(int argc, char** argv) {
               << "Try '" << kProgram << " --help'.\n";
     return 2;
   }
+  // The simulator's options are part of the command line: a bad one is a
+  // usage error like any other, told before anything starts.
+  sim::Options so;
+  if (o.simulate && !sim::parse_option_list(o.simulate_options, so, error)) {
+    std::cerr << kProgram << ": --simulate: " << error << "\n"
+              << "Try '" << kProgram << " --help'.\n";
+    return 2;
+  }
   if (o.help) {
     std::cout << usage_text();
     return 0;
@@ -118,7 +121,8 @@ int run(int argc, char** argv) {
   if (!ui::open_keyboard_files(ui::modo_getch, error)) return fail(error, 1);
   if (!o.trace.empty() && !comm::set_trace_file(o.trace, error))
     return fail("--trace: " + error, 1);
-  if (o.simulate && !start_simulator(o, error)) {
+  shell_state().new_protocol_at_start = new_protocol_at_start(o);
+  if (o.simulate && !start_simulator(so, error)) {
     ui::close_keyboard_files();
     return fail(error, 1);
   }

@@ -36,6 +36,8 @@ bool is_option(std::string_view arg, std::string_view name) {
 
 bool parse_options(int argc, char** argv, Options& o, std::string& error) {
   bool have_mode = false;
+  bool have_device = false;
+  std::string device;
   bool options_done = false;
   for (int i = 1; i < argc; ++i) {
     std::string_view arg = argv[i];
@@ -48,6 +50,8 @@ bool parse_options(int argc, char** argv, Options& o, std::string& error) {
         o.help = true;
       } else if (arg == "--version") {
         o.version = true;
+      } else if (arg == "--new-protocol") {
+        o.new_protocol = true;
       } else if (arg == "--list-ports") {
         o.list_ports = true;
       } else if (arg == "--simulate") {
@@ -70,13 +74,41 @@ bool parse_options(int argc, char** argv, Options& o, std::string& error) {
       }
       continue;
     }
+    // A path is COM1's device, wherever it stands: no keystroke mode starts
+    // with a "/" in it, and serial tools are started this way.
+    if (arg.find('/') != std::string_view::npos) {
+      if (have_device) {
+        error = "two devices given for COM1: " + device + " and " + std::string(arg);
+        return false;
+      }
+      device = std::string(arg);
+      have_device = true;
+      continue;
+    }
     // Only the first argument chooses the keystroke mode; later ones are
     // ignored, as they always were.
     if (have_mode) continue;
     o.mode = std::string(arg);
     have_mode = true;
   }
+  if (have_device) {
+    if (o.com[0]) {
+      error = "COM1 given twice: --com1 " + *o.com[0] + " and " + device;
+      return false;
+    }
+    if (o.simulate) {
+      error = "--simulate is COM1's printer; " + device + " cannot be COM1 too";
+      return false;
+    }
+    o.com[0] = device;
+  }
   return true;
+}
+
+bool new_protocol_at_start(const Options& o) {
+  if (o.new_protocol) return true;
+  const char* env = std::getenv("ECF_NEW_PROTOCOL");
+  return env != nullptr && std::strcmp(env, "1") == 0;
 }
 
 short keystroke_mode(const std::string& mode) {
@@ -95,10 +127,13 @@ std::optional<std::string> port_path(const Options& o, int index) {
 
 const char* usage_text() {
   return "usage: ecf-console [--simulate[=OPTIONS]] [--com1 PATH ... --com4 PATH]\n"
-         "                   [--trace FILE] [--list-ports] [--help] [--version] [MODE]\n"
+         "                   [--trace FILE] [--new-protocol] [--list-ports] [--help]\n"
+         "                   [--version] [MODE] [DEVICE]\n"
          "\n"
          "  MODE                 first character 0 records the keystrokes to teclas.kbd\n"
          "                       and teclas2.kbd, 1 plays them back; otherwise live keys\n"
+         "  DEVICE               an argument with a \"/\" is COM1's device\n"
+         "                       (ecf-console /dev/ttyUSB0), the same as --com1 DEVICE\n"
          "  --com1 .. --com4 PATH  device of COM1..COM4 (default /dev/ttyS0..3);\n"
          "                       ECF_COM1 .. ECF_COM4 in the environment do the same,\n"
          "                       the options win\n"
@@ -109,6 +144,8 @@ const char* usage_text() {
          "                       baud=N, ignore-rts, vanish-after=N, z-today,\n"
          "                       intervention, movement (the state it starts in)\n"
          "  --trace FILE         append every frame sent and byte received to FILE\n"
+         "  --new-protocol       start with the new protocol on (the printer's return\n"
+         "                       codes shown); ECF_NEW_PROTOCOL=1 does the same\n"
          "  --list-ports         list the serial devices found and exit\n"
          "  --help               show this text and exit\n"
          "  --version            show the version and exit\n";

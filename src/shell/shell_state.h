@@ -54,6 +54,8 @@ struct ShellState {
   // show between two menus.
   std::mutex notices_mu;
   std::vector<std::string> notices;
+  // --new-protocol: every run starts under this protocol.
+  bool new_protocol_at_start = false;
 };
 
 // Made on first use; registered with platform::reset_all.

@@ -34,7 +34,7 @@ int main(int argc, char** argv) {
   sim::Options opt;
   std::string err;
   if (!sim::parse_args(argc, argv, opt, err)) {
-    std::fprintf(stderr, "ecf-sim: %s\n%s", err.c_str(), sim::usage_text());
+    std::fprintf(stderr, "ecf-sim: %s\nTry 'ecf-sim --help'.\n", err.c_str());
     return 2;
   }
   if (::pipe2(g_signal_pipe, O_CLOEXEC) != 0) {

@@ -42,6 +42,12 @@ signed char MenuItens(int ci, int li, int cf, int lf, int cor_texto, int cor_fun
 // by "\r\n" (or "\n"), their leading blanks dropped; the box grows to its
 // longest line and a line too long for the screen wraps after a "/" (a
 // path) or at a blank.  A short text keeps the classic 31 x 10 box.
+// As MenuItens, with `note` on a line of its own at the foot of the box
+// (what the question is about: the device of a port).
+signed char MenuItensNota(int ci, int li, int cf, int lf, int cor_texto, int cor_fundo,
+                          const char* name_win, int num_itens, const char* const* mens,
+                          const char* msg, int parmsg, const char* note);
+
 // As MenuItens, for menus whose labels are not in key order: a digit or
 // letter key chooses the item whose text begins with "[ X ]" for that key
 // (either case), and a key that no label shows does nothing.  F1, ESC, the

@@ -3,11 +3,14 @@
 // that screen back before every return, so a menu leaves no trace.
 #include <cstdint>
 #include <cstring>
+#include <string>
 
+#include "platform/platform.h"
 #include "ui/colors.h"
 #include "ui/console.h"
 #include "ui/keyboard.h"
 #include "ui/newmenu.h"
+#include "ui/sai.h"
 
 namespace ui {
 
@@ -32,6 +35,7 @@ constexpr DirectKey kDirectKeys[] = {
 };
 
 constexpr uint16_t kUp = 0x4800, kPgUp = 0x4900, kDown = 0x5000, kPgDn = 0x5100, kEnter = 0x1C0D;
+constexpr uint16_t kCtrlC = 0x2E03;
 
 bool disabled(const char* item) { return item[0] == '~'; }
 const char* shown(const char* item) { return disabled(item) ? item + 1 : item; }
@@ -62,7 +66,7 @@ int item_by_label(uint16_t key, int num_itens, const char* const* mens) {
 
 signed char menu_loop(int ci, int li, int cf, int lf, int cor_texto, int cor_fundo,
                       const char* name_win, int num_itens, const char* const* mens,
-                      const char* msg, int parmsg, bool by_label);
+                      const char* msg, int parmsg, bool by_label, const char* note = nullptr);
 
 }  // namespace
 
@@ -79,11 +83,18 @@ signed char MenuItensPorRotulo(int ci, int li, int cf, int lf, int cor_texto, in
                    true);
 }
 
+signed char MenuItensNota(int ci, int li, int cf, int lf, int cor_texto, int cor_fundo,
+                          const char* name_win, int num_itens, const char* const* mens,
+                          const char* msg, int parmsg, const char* note) {
+  return menu_loop(ci, li, cf, lf, cor_texto, cor_fundo, name_win, num_itens, mens, msg, parmsg,
+                   false, note);
+}
+
 namespace {
 
 signed char menu_loop(int ci, int li, int cf, int lf, int cor_texto, int cor_fundo,
                       const char* name_win, int num_itens, const char* const* mens,
-                      const char* msg, int parmsg, bool by_label) {
+                      const char* msg, int parmsg, bool by_label, const char* note) {
   savescr();
   TelaFundo();
   JanelaMenu(ci, li, cf, lf, cor_texto, cor_fundo, name_win);
@@ -99,6 +110,15 @@ signed char menu_loop(int ci, int li, int cf, int lf, int cor_texto, int cor_fun
     }
   }
 
+  if (note) {
+    // A line of its own on the box's last row inside the frame, cut to it:
+    // it may be a device path of any length.
+    const int width = cf - ci - 4;
+    gotoxy(3, lf - li - 1);
+    const std::string text(note);
+    cputs(text.substr(0, width > 0 ? static_cast<size_t>(width) : 0).c_str());
+  }
+
   if (msg) {
     Area(ci + 3, li + 1, cf - 1, li + 2, cor_texto, cor_fundo);
     cprintf("%s%d", msg, parmsg);
@@ -110,6 +130,10 @@ signed char menu_loop(int ci, int li, int cf, int lf, int cor_texto, int cor_fun
   for (;;) {
     run_menu_discard_hook();
     const auto key = static_cast<uint16_t>(bioskey2(0));
+    // The raw terminal turns Ctrl+C into a key, not a signal: at a menu it
+    // leaves the program as the exit entry does, with the status that an
+    // interrupt gives, as users of terminal programs expect.
+    if (key == kCtrlC) sai(platform::interrupt_exit_status());
 
     if (by_label && key != 0x011B) {
       // The keypad's digits carry their own scan codes: the character is

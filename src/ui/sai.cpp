@@ -7,10 +7,10 @@
 
 namespace ui {
 
-void sai() {
+void sai(int status) {
   close_keyboard_files();
   LimpaTela();
-  platform::exit_process(0);
+  platform::exit_process(status);
 }
 
 }  // namespace ui

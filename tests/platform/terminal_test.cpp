@@ -13,6 +13,8 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
+#include <condition_variable>
 #include <filesystem>
 #include <mutex>
 #include <string>
@@ -58,29 +60,28 @@ class Pty {
   void type(const std::string& bytes) {
     [[maybe_unused]] const ssize_t n = write(master_, bytes.data(), bytes.size());
   }
-  // Everything written since the last call.  The terminal's writes are done
-  // when present() returns; the reader is given a moment to take them in.
+  // Everything written since the last call.  The terminal's writes are in
+  // the pty when the call that made them returns, so a marker written to
+  // the slave now arrives after all of them: waiting for it is waiting for
+  // exactly those bytes, however slowly the reader runs on a loaded machine.
   std::string take() {
-    settle();
-    std::lock_guard<std::mutex> lock(mu_);
+    const std::string marker = "\x02" "ecf-take-" + std::to_string(++takes_) + "\x03";
+    [[maybe_unused]] const ssize_t n = write(slave_, marker.data(), marker.size());
+    std::unique_lock<std::mutex> lock(mu_);
+    size_t at = std::string::npos;
+    arrived_.wait_for(lock, std::chrono::seconds(30),
+                      [&] { return (at = out_.find(marker)) != std::string::npos; });
     std::string out;
-    out.swap(out_);
+    if (at == std::string::npos) {
+      out.swap(out_);
+    } else {
+      out = out_.substr(0, at);
+      out_.erase(0, at + marker.size());
+    }
     return out;
   }
 
  private:
-  void settle() {
-    // Wait until the reader has gone a while without new bytes.
-    size_t last = static_cast<size_t>(-1);
-    for (int i = 0; i < 200; ++i) {
-      {
-        std::lock_guard<std::mutex> lock(mu_);
-        if (out_.size() == last) return;
-        last = out_.size();
-      }
-      std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    }
-  }
   void read_loop() {
     char buf[4096];
     while (!stop_) {
@@ -90,6 +91,7 @@ class Pty {
       if (n <= 0) continue;
       std::lock_guard<std::mutex> lock(mu_);
       out_.append(buf, static_cast<size_t>(n));
+      arrived_.notify_all();
     }
   }
 
@@ -97,7 +99,9 @@ class Pty {
   std::thread reader_;
   std::atomic<bool> stop_{false};
   std::mutex mu_;
+  std::condition_variable arrived_;
   std::string out_;
+  int takes_ = 0;
 };
 
 CellScreen blank_screen() {

@@ -89,6 +89,58 @@ TEST(ParseOptions, ADoubleDashMakesTheRestTheMode) {
   EXPECT_EQ(shell::keystroke_mode(o.mode), 0);
 }
 
+// A plain argument with a "/" is COM1's device, as serial tools take one;
+// the mode argument keeps its meaning beside it, in either order.
+TEST(ParseOptions, APathArgumentIsCom1sDevice) {
+  struct Case {
+    std::vector<std::string> args;
+    const char* com1;
+    const char* mode;
+  };
+  for (const Case& c : {Case{{"/dev/ttyUSB0"}, "/dev/ttyUSB0", ""},
+                        Case{{"0", "/dev/ttyUSB0"}, "/dev/ttyUSB0", "0"},
+                        Case{{"./pty1", "1"}, "./pty1", "1"},
+                        Case{{"--trace", "a/b.log", "1"}, nullptr, "1"},
+                        Case{{"--", "/dev/x"}, "/dev/x", ""}}) {
+    Options o;
+    std::string error;
+    ASSERT_TRUE(parse(c.args, o, error)) << c.args[0] << ": " << error;
+    if (c.com1) {
+      EXPECT_EQ(o.com[0].value_or("(none)"), c.com1) << c.args[0];
+    } else {
+      EXPECT_FALSE(o.com[0]) << c.args[0];
+    }
+    EXPECT_EQ(o.mode, c.mode) << c.args[0];
+  }
+}
+
+TEST(ParseOptions, Com1CannotBeGivenTwice) {
+  for (const std::vector<std::string>& args :
+       {std::vector<std::string>{"--com1", "/dev/a", "/dev/b"}, {"/dev/a", "/dev/b"},
+        {"--simulate", "/dev/a"}}) {
+    Options o;
+    std::string error;
+    EXPECT_FALSE(parse(args, o, error)) << args[0] << " " << args[1];
+    EXPECT_NE(error.find("/dev/"), std::string::npos) << error;
+  }
+}
+
+TEST(ParseOptions, TheNewProtocolFromTheOptionOrTheEnvironment) {
+  unsetenv("ECF_NEW_PROTOCOL");
+  Options off;
+  std::string error;
+  ASSERT_TRUE(parse({}, off, error));
+  EXPECT_FALSE(shell::new_protocol_at_start(off));
+  Options on;
+  ASSERT_TRUE(parse({"--new-protocol"}, on, error));
+  EXPECT_TRUE(shell::new_protocol_at_start(on));
+  setenv("ECF_NEW_PROTOCOL", "1", 1);
+  EXPECT_TRUE(shell::new_protocol_at_start(off));
+  setenv("ECF_NEW_PROTOCOL", "0", 1);
+  EXPECT_FALSE(shell::new_protocol_at_start(off));
+  unsetenv("ECF_NEW_PROTOCOL");
+}
+
 TEST(PortPath, TheOptionWinsOverTheEnvironment) {
   setenv("ECF_COM1", "/dev/env1", 1);
   setenv("ECF_COM3", "/dev/env3", 1);
@@ -133,6 +185,16 @@ TEST_F(RunTest, AnUnknownOptionIsReportedOnStderrWithStatus2) {
   EXPECT_NE(err.find("--bogus"), std::string::npos);
   EXPECT_EQ(out, "");
   // Refused before anything else: not even the recording was started.
+  EXPECT_FALSE(std::filesystem::exists("teclas.kbd"));
+}
+
+// A simulator option that does not exist is a bad command line like any
+// other: status 2, one line and the hint, nothing started.
+TEST_F(RunTest, ABadSimulatorOptionIsAUsageError) {
+  EXPECT_EQ(run({"--simulate=bogus", "0"}), 2);
+  EXPECT_NE(err.find("--simulate"), std::string::npos) << err;
+  EXPECT_NE(err.find("bogus"), std::string::npos) << err;
+  EXPECT_NE(err.find("--help"), std::string::npos) << err;
   EXPECT_FALSE(std::filesystem::exists("teclas.kbd"));
 }
 
