@@ -11,6 +11,12 @@ std::string PayloadAliquota(std::string_view valor, bool iss) {
   return p;
 }
 
+std::string PayloadAliquota(std::string_view aliquota) {
+  std::string p{kESC, 0x07};
+  p += aliquota;
+  return p;
+}
+
 std::string PayloadHorarioVerao() { return std::string{kESC, 0x12}; }
 
 std::string PayloadNomeia(std::string_view codigo, std::string_view nome) {

@@ -75,8 +75,10 @@ std::optional<std::string> PayloadJuntaTransfereMesa(long origem, long destino) 
 
 std::optional<std::string> PayloadCupomFiscalR(long mesa, std::string_view cgc_cpf) {
   const auto m = Digitos(mesa, 4);
+  if (!m) return std::nullopt;
+  if (cgc_cpf.empty()) return Prefixo('4') + *m;
   const auto c = Texto(cgc_cpf, 29);
-  if (!m || !c) return std::nullopt;
+  if (!c) return std::nullopt;
   return Prefixo('4') + *m + *c;
 }
 

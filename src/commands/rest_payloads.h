@@ -71,7 +71,10 @@ std::optional<std::string> PayloadConferenciaMesa(long mesa, char ad, Ajuste tip
 // ESC "P" "3": joins table `origem` into `destino` (11 bytes).
 std::optional<std::string> PayloadJuntaTransfereMesa(long origem, long destino);
 // ESC "P" "4": the fiscal coupon of a table, with the buyer's CGC/CPF
-// (29, may be empty) (36 bytes).
+// padded to 29 (36 bytes); with none (an empty one) the field is left out,
+// as a payload ends at its first field that nothing was typed into (7
+// bytes).  The menu's field always gives 29 characters; the detail-tape
+// script gives none.
 std::optional<std::string> PayloadCupomFiscalR(long mesa, std::string_view cgc_cpf);
 // ESC "P" "6" "0" partial or "1" complete report of open tables (4 bytes).
 std::string PayloadRelatorioMesasAberto(bool completo);

@@ -248,7 +248,8 @@ Outcome Printer::move_item(std::string_view r) {
 
 Outcome Printer::table_coupon(std::string_view r) {
   uint64_t table = 0;
-  if (r.size() != 33) return refuse(rc_param_count);
+  // The buyer's CGC/CPF may be left out altogether.
+  if (r.size() != 4 && r.size() != 33) return refuse(rc_param_count);
   if (!digits_at(r, 0, 4, table)) return refuse(rc_param_type);
   if (ccm_open_) return refuse(rc_bad_state);
   auto t = tables_.find(unsigned(table));
@@ -274,7 +275,7 @@ Outcome Printer::table_coupon(std::string_view r) {
     items.emplace_back(std::move(it), rec[kFlgad] == 'D' ? int64_t(ad) : 0);
   }
   if (items.empty()) return refuse(rc_no_item_sold);
-  const std::string_view cpf = trim(r.substr(4, 29));
+  const std::string_view cpf = trim(r.substr(4));
   Outcome o = open_coupon(cpf.empty() ? std::string_view() : r.substr(4, 29), false);
   if (o.rc != rc_ok) return o;
   for (auto& [it, disc] : items) sell_item(std::move(it), -1, disc);

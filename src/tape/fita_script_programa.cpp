@@ -25,7 +25,9 @@ bool aliquotas() {
   for (int k = info::info.alipro + 1; k <= kAliquotas; ++k) {
     const std::string_view a = aliquota(p, k - 1);
     if (a.empty()) continue;
-    const Check c = envia(cmd::PayloadAliquota(a.substr(0, 4), a.size() >= 5 && a[4] == '1'));
+    // Sent as the file holds it: a fifth character that is no ISS mark is
+    // the printer's to refuse, not ours to turn into a goods tax.
+    const Check c = envia(cmd::PayloadAliquota(a));
     if (c == Check::Abortar) return false;
     // A rate the printer refused is not there, even when the operator goes
     // on: counting it would make the cash payment miss the coupon's total.

@@ -48,6 +48,7 @@ INSTANTIATE_TEST_SUITE_P(
                     E("GCartao" + std::string(10, ' ') + "1")},
         CasoPayload{"RateOfServiceTax", cmd::PayloadAliquota("0500", true), E("\x07" "05001")},
         CasoPayload{"RateOfGoodsTax", cmd::PayloadAliquota("1800", false), E("\x07" "18000")},
+        CasoPayload{"RateAsStored", cmd::PayloadAliquota("0500T"), E("\x07" "0500T")},
         CasoPayload{"TotalizerNameAsGiven", cmd::PayloadNomeia("#1", "Luz"), E("(#1Luz")},
         CasoPayload{"TruncationIsZero", cmd::PayloadTrunca(false), E("'0")},
         CasoPayload{"RoundingIsOne", cmd::PayloadTrunca(true), E("'1")},

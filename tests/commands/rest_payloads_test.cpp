@@ -48,7 +48,8 @@ const Caso kCasos[] = {
     {"juncao", [] { return PayloadJuntaTransfereMesa(3, 12); }, E + "P300030012"},
     {"cupom da mesa", [] { return PayloadCupomFiscalR(12, "123"); },
      E + "P40012" "123" + std::string(26, ' ')},
-    {"cupom da mesa sem CPF", [] { return PayloadCupomFiscalR(12, ""); },
+    {"cupom da mesa sem CPF", [] { return PayloadCupomFiscalR(12, ""); }, E + "P40012"},
+    {"cupom da mesa com CPF em branco", [] { return PayloadCupomFiscalR(12, std::string(29, ' ')); },
      E + "P40012" + std::string(29, ' ')},
     {"relatorio parcial", [] { return PayloadRelatorioMesasAberto(false); }, E + "P60"},
     {"relatorio completo", [] { return PayloadRelatorioMesasAberto(true); }, E + "P61"},
@@ -88,7 +89,8 @@ TEST(RestPayloads, LengthsTheCommandsFix) {
   EXPECT_EQ(PayloadRegistraVenda(Venda())->size(), 63u);
   EXPECT_EQ(PayloadTransferenciaItens(Venda(), 1)->size(), 67u);
   EXPECT_EQ(PayloadComprovanteNF("", 0, 0)->size(), 38u);
-  EXPECT_EQ(PayloadCupomFiscalR(1, "")->size(), 36u);
+  EXPECT_EQ(PayloadCupomFiscalR(1, "1")->size(), 36u);
+  EXPECT_EQ(PayloadCupomFiscalR(1, "")->size(), 7u);
   // 5 + 14n without CGC/CPF, 43n - 24 with them, up to the window's rows.
   for (int n = 1; n <= kFracMax; ++n) {
     SCOPED_TRACE(n);

@@ -111,7 +111,7 @@ TEST_F(Fita, TableCheckWithNeitherAndTheFractionalClosingOfAPaidCoupon) {
   ok(send(80, registro("0001", "10000000000001")), "sale on table 1");
   ok(send(80, "20001" "0" "0000"), "table check with neither");
   EXPECT_EQ(send(80, "20001" "0" "0100").rc, sim::rc_param_type);
-  ok(send(80, "40001" + std::string(29, ' ')), "coupon of table 1");
+  ok(send(80, "40001"), "coupon of table 1, no CGC/CPF");
   ok(send(32, "a00000000000100"), "surcharge 1,00");
   ok(send(72, "0200000000000100"), "card 1,00");
   ok(send(72, "0100000000000100"), "cash 1,00");

@@ -126,6 +126,7 @@ TEST_F(Restaurant, RefusalsCarryTheirStatusBitsAndReturnCodes) {
       {"conference closed when none is open", ":A00000000000100", sim::rc_bad_state, 0x08, 0x01},
       {"fractional closing without a coupon", ";01" "00000000000100", sim::rc_coupon_not_open, 0x08, 0x01},
       {"coupon of an empty table", "40005" + std::string(29, ' '), sim::rc_no_item_sold, 0x08, 0x01},
+      {"coupon with its CGC/CPF cut short", "40001" "123", sim::rc_param_count, 0x01, 0x01},
       {"unknown sub-command", "Z", sim::rc_invalid_command, 0x04, 0x01},
   };
   for (const Recusa& r : recusas) {

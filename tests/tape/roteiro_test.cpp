@@ -136,17 +136,42 @@ TEST_F(FitaTest, RestaurantVariantSellsOnTablesAndClosesThem) {
       ESC("P20001A1000"),
       ESC("P200020" "0000"),
       ESC("P61"),
-      ESC("P40001" + std::string(29, ' ')),
+      ESC("P40001"),
       ESC(" a00000000000100"),
       ESC("H0200000000000100"),
       ESC("H0100000000000300"),
       ESC("P;02" "00000000000100" "00000000000300"),
-      ESC("P40002" + std::string(29, ' ')),
+      ESC("P40002"),
       ESC(" a00000000000010"),
       ESC("H0100000000000310"),
       ESC("\x0E")};
   EXPECT_EQ(comandos(), programacao() + mesas + fechamento());
   EXPECT_TRUE(env.shows("FIM.")) << env.screen();
+}
+
+// A rate goes out as "FITA.INI" holds it, whatever its fifth character:
+// only "1" marks an ISS rate, but nothing else is rewritten as "0".
+TEST_F(FitaTest, ARateIsSentAsTheFileHoldsIt) {
+  struct Caso {
+    char marca;
+    std::string enviada;
+  };
+  const Caso casos[] = {{'1', "05001"}, {'0', "05000"}, {'T', "0500T"}, {' ', "0500 "}, {'\0', "0500"}};
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(testing::Message() << "fifth character 0x" << std::hex << int(uint8_t(c.marca)));
+    std::string f = fita_ini();
+    f[10] = c.marca;
+    TempDir::write_file("FITA.INI", f);
+    payloads.clear();
+    info::reset_info();
+    teclas(inicio_cupom() + K({"0", "s", kEnter}));
+    tape::Fita();
+    const std::vector<std::string> cs = comandos();
+    ASSERT_GE(cs.size(), 2u);
+    EXPECT_EQ(cs[0], ESC("\x07" + c.enviada));
+    EXPECT_EQ(cs[1], ESC("\x07" "12000"));
+    EXPECT_TRUE(env.shows("FIM.")) << env.screen();
+  }
 }
 
 // A refused rate that the operator passes over is not counted: the cash
