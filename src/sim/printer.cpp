@@ -76,9 +76,29 @@ void Printer::start_movement() {
   touch();
 }
 
+std::string wrap_to_paper(const std::string& text) {
+  std::string out;
+  out.reserve(text.size() + text.size() / kPaperColumns + 1);
+  size_t column = 0;
+  for (const char ch : text) {
+    const auto b = static_cast<uint8_t>(ch);
+    if (ch == '\n' || ch == '\r') {
+      column = 0;
+    } else if (b >= 0x20 && b != 0x7F) {
+      if (column == kPaperColumns) {
+        out += '\n';
+        column = 0;
+      }
+      ++column;
+    }
+    out += ch;
+  }
+  return out;
+}
+
 void Printer::print(const std::string& text) {
   ++d_.minutes_printing;
-  if (paper_) paper_(text);
+  if (paper_) paper_(wrap_to_paper(text));
 }
 
 void Printer::status_bits(uint16_t rc, uint8_t& st1, uint8_t& st2) {

@@ -8,6 +8,7 @@
 // prints goes to a sink as code page 850 text.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -109,6 +110,12 @@ struct Outcome {
   bool text = false;   // a text reading follows the status bytes
   std::string body;    // its bytes (ETX is appended)
 };
+
+// The paper is 48 columns wide: a longer line goes on at the start of the
+// next, as the printer's head does (at the column, not at a word). Only the
+// characters that print take a column; control bytes take none.
+constexpr size_t kPaperColumns = 48;
+std::string wrap_to_paper(const std::string& text);
 
 class Printer {
  public:
