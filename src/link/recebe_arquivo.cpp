@@ -9,7 +9,6 @@
 #include "link/serial.h"
 #include "platform/cp850.h"
 #include "platform/file_beside.h"
-#include "platform/local_file.h"
 #include "ui/console.h"
 
 namespace comm {
@@ -28,17 +27,26 @@ bool link_abortado() { return flgabort || reads_aborted(); }
 // error only: after it nothing more is written, but the line goes on).
 class Destino {
  public:
-  explicit Destino(const PedidoRecepcao& p) : nome_(p.arquivo) {
+  explicit Destino(const PedidoRecepcao& p) : nome_(p.arquivo), anexa_(p.anexa) {
+    if (anexa_) {
+      // Added in place, cut back unless kept: a copy of a large file would
+      // hold the console for as long as it takes.
+      anexo_ = platform::open_append(nome_);
+      f_ = anexo_.f;
+      gravados_ = static_cast<uint64_t>(anexo_.length);
+      if (!f_) falha(anexo_.reason);
+      return;
+    }
     platform::FileBeside fb = platform::create_beside(nome_);
     f_ = fb.f;
     tmp_ = fb.path;
-    if (!f_) {
-      falha(fb.reason);
-      return;
-    }
-    if (p.anexa) copia_antigo();
+    if (!f_) falha(fb.reason);
   }
   ~Destino() {
+    if (anexa_) {
+      platform::undo_append(anexo_);
+      return;
+    }
     if (f_) std::fclose(f_);
     if (!tmp_.empty()) platform::remove_quietly(tmp_);
   }
@@ -64,10 +72,18 @@ class Destino {
     escreve(buf_.data(), buf_.size());
     buf_.clear();
   }
-  // Closes the new file and gives it the target's name.
+  // Closes the new file and gives it the target's name (an append: keeps
+  // what was added).
   bool substitui() {
     descarrega();
     if (!ok()) return false;
+    if (anexa_) {
+      f_ = nullptr;
+      std::string why;
+      if (platform::keep_append(anexo_, why)) return true;
+      falha(why);
+      return false;
+    }
     std::FILE* f = f_;
     f_ = nullptr;
     errno = 0;
@@ -96,22 +112,10 @@ class Destino {
   void falha(const std::string& why) {
     if (erro_.empty()) erro_ = why.empty() ? "erro de escrita" : why;
   }
-  void copia_antigo() {
-    platform::LocalFile old = platform::open_local_file(nome_, platform::FileAccess::Read);
-    if (!old.f) {
-      if (!old.missing) falha(old.reason);
-      return;
-    }
-    char buf[4096];
-    std::size_t n;
-    while ((n = std::fread(buf, 1, sizeof buf, old.f)) > 0) grava(buf, n);
-    descarrega();
-    if (std::ferror(old.f)) falha(errno_text(errno));
-    std::fclose(old.f);
-  }
-
   static constexpr std::size_t kBloco = 16384;
   std::string nome_, tmp_, erro_, buf_;
+  bool anexa_ = false;
+  platform::FileAppend anexo_;
   std::FILE* f_ = nullptr;
   uint64_t gravados_ = 0;
 };

@@ -4,7 +4,9 @@
 // What arrives goes into a new file beside the target (same folder) and
 // takes the target's name only at the end, so a reception that must not
 // replace the old file (the operator stopped it, the link aborted, the
-// printer refused or fell silent, the disk failed) leaves it as it was.
+// printer refused or fell silent, the disk failed) leaves it as it was;
+// an append goes to the file itself and is cut back in those cases.  Should
+// the program end in the middle, its exit and its crash handler do the same.
 // The line side does not depend on the file: when the file cannot be
 // created or written, the answer is still taken to its end, so that the
 // link stays in step with the printer.  Counts are 64-bit and never wrap.
@@ -40,7 +42,10 @@ struct PedidoRecepcao {
   uint64_t limite = kMaiorRecepcao;
   // A waiting key stops the reception before its next byte (the dump).
   bool tecla_para = false;
-  // The old file's content is kept in front of what arrives (appending).
+  // What arrives is added to the end of the old file, in place; a
+  // reception that is not kept (or the program's end in its middle) cuts
+  // the file back to its old length, so that the old content stays byte
+  // for byte and only what `converte` gives whole is ever added.
   bool anexa = false;
   // Stopped by a key or aborted: true keeps what came in the file (the
   // readings' text up to there is useful), false keeps the old file.
@@ -59,7 +64,8 @@ struct PedidoRecepcao {
 struct Recepcao {
   FimRecepcao fim = FimRecepcao::Completa;
   uint64_t recebidos = 0;  // bytes taken from the line (the ETX not counted)
-  uint64_t gravados = 0;   // bytes in the file written under the name
+  uint64_t gravados = 0;   // bytes in the file written under the name (an
+                           // append: the old ones too)
   bool substituido = false;  // the file now holds this reception
   std::string erro;        // why the file failed (ErroArquivo)
 };

@@ -25,6 +25,8 @@ Mode mode_of(FileAccess a) {
     case FileAccess::Replace: return {O_WRONLY | O_CREAT | O_TRUNC, "wb"};
     case FileAccess::ReplaceUpdate: return {O_RDWR | O_CREAT | O_TRUNC, "w+b"};
     case FileAccess::Append: return {O_WRONLY | O_CREAT | O_APPEND, "ab"};
+    case FileAccess::AppendExisting: return {O_WRONLY | O_APPEND, "ab"};
+    case FileAccess::CreateNew: return {O_WRONLY | O_CREAT | O_EXCL | O_APPEND, "ab"};
   }
   return {O_RDONLY, "rb"};
 }

@@ -24,6 +24,8 @@ enum class FileAccess {
   Replace,        // "wb": created or emptied
   ReplaceUpdate,  // "w+b": created or emptied, read and written
   Append,         // "ab": created, written at its end
+  AppendExisting, // "ab": must exist, written at its end
+  CreateNew,      // "ab": must not exist (not even as a link), created
 };
 
 struct LocalFile {

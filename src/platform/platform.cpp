@@ -7,6 +7,7 @@
 #include <cstdlib>
 
 #include "platform/signals.h"
+#include "platform/temp_registry.h"
 
 namespace platform {
 
@@ -69,6 +70,9 @@ void watch_now() {
 }
 
 void exit_process(int status) {
+  // std::exit runs no local destructor: the temporaries that their owners
+  // would have removed on the way out go here.
+  remove_tracked_temporaries();
   run_exit_handlers();
   if (g_exit_throws) throw ProgramExit{status};
   std::exit(status);

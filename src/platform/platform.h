@@ -119,7 +119,8 @@ struct ProgramExit {
   int status;
 };
 
-// Ends the program: runs the registered clean-up (terminal, port, keystroke
+// Ends the program: removes the temporaries still tracked
+// (temp_registry.h), runs the registered clean-up (terminal, port, keystroke
 // files), then exits with `status`.  In tests it throws ProgramExit.
 [[noreturn]] void exit_process(int status);
 

@@ -9,6 +9,7 @@
 #include <cstring>
 
 #include "platform/crash_restore.h"
+#include "platform/temp_registry.h"
 
 namespace platform {
 
@@ -82,6 +83,7 @@ void on_quiet(int) {}
 
 void on_fatal(int sig) {
   crash_restore_run();
+  remove_tracked_temporaries();
   const int fd = g_reset_fd;
   const int len = g_reset_len;
   if (fd >= 0 && len > 0) {

@@ -19,8 +19,9 @@
 // SIGXCPU (a crash, a core dump asked for, the CPU limit) cannot wait for
 // the main thread: their handler, on its own stack, puts back every terminal
 // setting registered with crash_restore_add() (crash_restore.h: the
-// terminal and each open serial port register there), writes the
-// terminal's reset sequence, and re-raises the signal with the default
+// terminal and each open serial port register there), removes the
+// temporaries still tracked (temp_registry.h), writes the terminal's reset
+// sequence, and re-raises the signal with the default
 // action, so the process still dies of it and a core is still dumped.
 //
 // SIGXFSZ (a file written past the size limit) is caught and nothing more:

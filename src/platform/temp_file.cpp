@@ -8,6 +8,8 @@
 #include <cstring>
 #include <vector>
 
+#include "platform/temp_registry.h"
+
 namespace platform {
 
 bool write_temp_file(const std::string& name, const std::string& contents, std::string& path,
@@ -26,6 +28,8 @@ bool write_temp_file(const std::string& name, const std::string& contents, std::
   std::string base = slash == std::string::npos ? name : name.substr(slash + 1);
   if (base.empty() || base == "." || base == "..") base = "arquivo.txt";
   const std::string file = folder + "/" + base;
+  // From here an exit or a crash takes the copy and its folder away.
+  track_temporary(file, true);
   const int fd = open(file.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
   bool ok = fd >= 0;
   size_t done = 0;
@@ -43,6 +47,7 @@ bool write_temp_file(const std::string& name, const std::string& contents, std::
   if (!ok) {
     unlink(file.c_str());
     rmdir(folder.c_str());
+    untrack_temporary(file);
     return false;
   }
   path = file;
@@ -53,6 +58,7 @@ void remove_temp_file(const std::string& path) {
   unlink(path.c_str());
   const size_t slash = path.rfind('/');
   if (slash != std::string::npos && slash > 0) rmdir(path.substr(0, slash).c_str());
+  untrack_temporary(path);
 }
 
 }  // namespace platform

@@ -2,7 +2,8 @@
 // folder of its own (mode 0700) under $TMPDIR, else /tmp, holding one file
 // (mode 0600) under the name it is given, so that the viewer's title names
 // the file the operator saved.  Nobody else can read it or put anything in
-// its place.
+// its place.  The copy and its folder go when the program ends, however
+// it ends (temp_registry.h), if remove_temp_file has not taken them.
 #pragma once
 
 #include <string>

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "link/frame.h"
+#include "platform/file_beside.h"
 #include "platform/local_file.h"
 #include "shell/shell_state.h"
 #include "ui/colors.h"
@@ -79,6 +80,31 @@ void open_and_read(LocalFile& lf, void* data, void* kept, size_t size) {
   std::memcpy(kept, data, size);
 }
 
+// The settings go through a new file and a rename: a full disk or a size
+// limit leaves the old file (and its answer) whole, never an empty one, and
+// says so.  The record takes the first bytes and whatever follows it in the
+// old file stays, as a write in place would leave it.  The stream opened
+// for the pass keeps the old file, which this pass does not read again.
+void grava_config() {
+  std::string bytes(reinterpret_cast<const char*>(&cfg), sizeof cfg);
+  std::string reason;
+  char buf[4096];
+  std::size_t n;
+  std::fseek(g_config.f, static_cast<long>(sizeof cfg), SEEK_SET);
+  while ((n = std::fread(buf, 1, sizeof buf, g_config.f)) > 0) bytes.append(buf, n);
+  if (std::ferror(g_config.f))
+    reason = std::strerror(errno);
+  else if (platform::replace_file(g_config.name, bytes.data(), bytes.size(), reason))
+    return;
+  const std::string msg = std::string("Nao foi possivel gravar\r\n") + g_config.name + ":\r\n" + reason;
+  ui::savescr();
+  ui::MsgBox(msg.c_str());
+  // As in report_once: the box's key is the live keyboard's, no part of a
+  // recording, and an extended key is taken whole.
+  if (ui::getch() == 0) ui::getch();
+  ui::rstscr();
+}
+
 void close_file(LocalFile& lf) {
   if (lf.f) std::fclose(lf.f);
   lf.f = nullptr;
@@ -130,11 +156,7 @@ void Configuracoes() {
   }
   if (confirma == ui::Resposta::Sim) {
     g_config_kept = cfg;
-    if (g_config.f) {
-      std::fseek(g_config.f, 0, SEEK_SET);
-      std::fwrite(&cfg, 1, sizeof cfg, g_config.f);
-      std::fflush(g_config.f);
-    }
+    if (g_config.f) grava_config();
   }
 
   const ui::Resposta novo =

@@ -6,6 +6,7 @@
 #include <sys/file.h>
 #include <sys/stat.h>
 
+#include <atomic>
 #include <cerrno>
 #include <charconv>
 #include <cstring>
@@ -328,8 +329,17 @@ bool parse_state(const std::string& text, PrinterData& out, std::string& err) {
 }
 
 bool write_file_atomic(const std::string& path, const std::string& content, std::string& err) {
-  std::string tmp = path + ".tmp." + std::to_string(getpid());
-  int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+  // A new file that nothing else holds: a name that is there already (a
+  // link planted to make the save write elsewhere, a simulator of the same
+  // pid in another namespace) is passed over, never followed or emptied.
+  static std::atomic<unsigned> serial{0};
+  std::string tmp;
+  int fd = -1;
+  for (int tries = 0; tries < 100 && fd < 0; ++tries) {
+    tmp = path + ".tmp." + std::to_string(getpid()) + "." + std::to_string(serial++);
+    fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC, 0644);
+    if (fd < 0 && errno != EEXIST) break;
+  }
   if (fd < 0) {
     err = path + ": " + std::strerror(errno);
     return false;

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "platform/file_beside.h"
 #include "platform/local_file.h"
 #include "platform/reset_all.h"
 #include "ui/console.h"
@@ -74,28 +75,9 @@ Leitura le_parfit(const std::string& nome, parfit& r) {
 }
 
 Leitura grava_parfit(const std::string& nome, const parfit& r) {
-  const std::string temporario = nome + ".tmp";
-  platform::LocalFile lf = platform::open_local_file(temporario, platform::FileAccess::Replace);
-  if (!lf.f) return {false, false, lf.reason};
   const auto b = bytes_de(r);
-  bool ok = std::fwrite(b.data(), 1, b.size(), lf.f) == b.size();
-  int erro = errno;
-  if (std::fflush(lf.f) != 0 && ok) {
-    ok = false;
-    erro = errno;
-  }
-  if (std::fclose(lf.f) != 0 && ok) {
-    ok = false;
-    erro = errno;
-  }
-  if (ok && std::rename(temporario.c_str(), nome.c_str()) != 0) {
-    ok = false;
-    erro = errno;
-  }
-  if (!ok) {
-    std::remove(temporario.c_str());
-    return {false, false, std::strerror(erro)};
-  }
+  std::string motivo;
+  if (!platform::replace_file(nome, b.data(), b.size(), motivo)) return {false, false, motivo};
   return {true, false, {}};
 }
 

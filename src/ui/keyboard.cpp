@@ -15,6 +15,7 @@
 #include "platform/local_file.h"
 #include "platform/platform.h"
 #include "ui/console.h"
+#include "ui/newmenu.h"
 #include "ui/sai.h"
 #include "ui/ui_state.h"
 
@@ -32,6 +33,30 @@ KeyStreams& g_streams = ui_state().streams;
 
 constexpr short kRecording = 1;
 constexpr short kPlayback = 2;
+
+// A recording that cannot be written (a full disk, a size limit) ends: a
+// recording with keys missing would play back out of step.  The operator
+// is told once, naming the file and the reason, and the console goes on
+// with the live keys.  The box's key is taken from the live keyboard and
+// is no part of the recording.
+void recording_failed(const char* name, int error) {
+  const std::string msg = std::string("Nao foi possivel gravar\r\n") + name + ":\r\n" +
+                          std::strerror(error ? error : EIO) + "\r\nTeclas nao mais gravadas";
+  close_keyboard_files();
+  savescr();
+  MsgBox(msg.c_str());
+  if (getch() == 0) getch();  // an extended key is taken whole
+  rstscr();
+}
+
+// Writes what `put` puts into `f` and flushes it, so that a run that is
+// killed keeps every key; a failure ends the recording.
+template <class Put>
+void record(std::FILE* f, const char* name, Put put) {
+  errno = 0;
+  const bool ok = put(f) && std::fflush(f) == 0;
+  if (!ok) recording_failed(name, errno);
+}
 
 }  // namespace
 
@@ -67,11 +92,8 @@ unsigned char getch2() {
     c = static_cast<unsigned char>(std::fgetc(g_streams.keyboard));
   } else {
     c = static_cast<unsigned char>(getch());
-    if (modo_getch == kRecording && g_streams.keyboard) {
-      // Flushed at once so that a run that is killed keeps every key.
-      std::fputc(c, g_streams.keyboard);
-      std::fflush(g_streams.keyboard);
-    }
+    if (modo_getch == kRecording && g_streams.keyboard)
+      record(g_streams.keyboard, kCharFile, [c](std::FILE* f) { return std::fputc(c, f) != EOF; });
   }
   delay(10);
   return c;
@@ -115,10 +137,8 @@ short bioskey2(int cmd) {
     }
   } else {
     k = static_cast<short>(bioskey(cmd));
-    if (modo_getch == kRecording && g_streams.keyboard2) {
-      std::fprintf(g_streams.keyboard2, "%d\n", k);
-      std::fflush(g_streams.keyboard2);
-    }
+    if (modo_getch == kRecording && g_streams.keyboard2)
+      record(g_streams.keyboard2, kWordFile, [k](std::FILE* f) { return std::fprintf(f, "%d\n", k) > 0; });
   }
   delay(50);
   return k;

@@ -5,13 +5,17 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
+#include <memory>
 #include <functional>
 #include <string>
 
 #include "link/control_bytes.h"
 #include "link/link_fixture.h"
 #include "platform/keys.h"
+#include "support/file_size_limit.h"
 #include "support/temp_dir.h"
 
 namespace {
@@ -90,6 +94,75 @@ TEST_F(RecebeArquivo, EachEndAndWhatTheFileHolds) {
     size_t n = 0;
     for ([[maybe_unused]] const auto& e : std::filesystem::directory_iterator(".")) ++n;
     EXPECT_EQ(n, 1u);
+    SetUp();
+  }
+}
+
+// An append goes to the old file in place, without a copy of it: what is
+// kept is added at its end, and whatever is not (a refusal, an abort that
+// keeps nothing, a disk that fills up in the middle) leaves the old bytes
+// exactly as they were, and no other file beside them.
+struct CasoAnexo {
+  const char* nome;
+  bool havia;           // the file was there before
+  uint8_t answ;
+  std::string chegam;
+  bool aborta;
+  bool guarda_parcial;
+  uint64_t limite;      // the disk's room past the old file (0: no limit)
+  FimRecepcao fim;
+  std::string arquivo;  // afterwards; "-" for no file
+};
+
+const std::string kRegistros = std::string(3000, 'R') + "\r\n";
+
+const CasoAnexo kAnexos[] = {
+    {"complete", true, comm::ACK, "abc\x03", false, true, 0, FimRecepcao::Completa, kRegistros + "abc"},
+    {"complete on a new file", false, comm::ACK, "abc\x03", false, true, 0, FimRecepcao::Completa, "abc"},
+    {"NAK", true, comm::NAK, "", false, true, 0, FimRecepcao::Curta, kRegistros},
+    {"NAK on no file", false, comm::NAK, "", false, true, 0, FimRecepcao::Curta, "-"},
+    {"abort keeps what came", true, comm::ACK, "ab", true, true, 0, FimRecepcao::Abortada, kRegistros + "ab"},
+    {"abort keeps the old file", true, comm::ACK, "ab", true, false, 0, FimRecepcao::Abortada, kRegistros},
+    {"the disk fills up", true, comm::ACK, std::string(20000, 'n') + "\x03", false, true, 1000,
+     FimRecepcao::ErroArquivo, kRegistros},
+};
+
+TEST_F(RecebeArquivo, AnAppendAddsInPlaceOrLeavesTheOldFileWhole) {
+  for (const CasoAnexo& c : kAnexos) {
+    SCOPED_TRACE(c.nome);
+    std::filesystem::remove("r.txt");
+    if (c.havia) TempDir::write_file("r.txt", kRegistros);
+    comm::trash_data_rx();
+    comm::Answ = c.answ;
+    if (!c.chegam.empty()) fake->arrive_now(Bytes(c.chegam.begin(), c.chegam.end()));
+    if (c.aborta) env.keys.push(keys::key_word_of('N'), env.clock.now_ms() + 3'600'000);
+    comm::PedidoRecepcao p;
+    p.arquivo = "r.txt";
+    p.anexa = true;
+    p.guarda_parcial = c.guarda_parcial;
+    comm::Recepcao r;
+    {
+      std::unique_ptr<testing_support::FileSizeLimit> cheio;
+      if (c.limite) cheio = std::make_unique<testing_support::FileSizeLimit>(kRegistros.size() + c.limite);
+      r = comm::RecebeArquivo(p);
+    }
+    EXPECT_EQ(r.fim, c.fim);
+    if (c.arquivo == "-") {
+      EXPECT_FALSE(std::filesystem::exists("r.txt"));
+    } else {
+      EXPECT_EQ(TempDir::read_file("r.txt"), c.arquivo);
+      EXPECT_EQ(r.substituido, c.arquivo != kRegistros);
+      if (r.substituido) {
+        EXPECT_EQ(r.gravados, c.arquivo.size());
+      }
+    }
+    if (c.fim == FimRecepcao::ErroArquivo) {
+      EXPECT_EQ(r.erro, std::strerror(EFBIG));
+    }
+    size_t n = 0;
+    for ([[maybe_unused]] const auto& e : std::filesystem::directory_iterator(".")) ++n;
+    EXPECT_EQ(n, c.arquivo == "-" ? 0u : 1u);
+    comm::flgabort = 0;
     SetUp();
   }
 }

@@ -24,14 +24,18 @@
 #include <cerrno>
 #include <chrono>
 #include <cstdlib>
+#include <cstdio>
 #include <cstring>
 #include <string>
 #include <thread>
 
 #include "platform/crash_restore.h"
+#include "platform/file_beside.h"
 #include "platform/launcher_posix.h"
 #include "platform/real_platform.h"
+#include "platform/platform.h"
 #include "platform/signals.h"
+#include "platform/temp_file.h"
 #include "platform/terminal.h"
 
 namespace {
@@ -190,6 +194,34 @@ int launcher_interrupt() {
   return st == 4 ? 0 : 10;
 }
 
+// Leaves every kind of temporary the program makes in the middle of its
+// work, in `dir`, then ends as `how` says: "exit" (the orderly exit, which
+// runs no local destructor) or a signal number (a crash).  One file was
+// renamed into place before: it must stay.
+int leftovers(const std::string& dir, const std::string& how) {
+  if (chdir(dir.c_str()) != 0) return 2;
+  setenv("TMPDIR", (dir + "/tmp").c_str(), 1);
+  const int sig = how == "exit" ? 0 : std::atoi(how.c_str());
+  if (sig) signal(sig, SIG_DFL);  // what the re-raise meets
+  std::string error;
+  if (!platform::install_signal_handlers(error)) return 3;
+  platform::FileBeside kept = platform::create_beside("kept.txt");
+  if (!kept.f) return 4;
+  std::fclose(kept.f);
+  if (!platform::rename_over(kept.path, "kept.txt", error)) return 5;
+  platform::FileBeside dump = platform::create_beside("Mf.dat");
+  if (!dump.f || std::fputs("half a dump", dump.f) < 0 || std::fflush(dump.f) != 0) return 6;
+  std::string copy;
+  if (!platform::write_temp_file("leiturax.txt", "LEITURA X", copy, error)) return 7;
+  platform::FileAppend old = platform::open_append("rvmesa.txt");
+  if (!old.f || old.created || std::fputs("NEW RECORD", old.f) < 0) return 8;
+  platform::FileAppend fresh = platform::open_append("novo.txt");
+  if (!fresh.f || !fresh.created || std::fputs("NEW RECORD", fresh.f) < 0) return 9;
+  if (!sig) platform::exit_process(0);
+  raise(sig);
+  return 10;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -213,5 +245,6 @@ int main(int argc, char** argv) {
   if (body == "exit-if-termination") return exit_if_termination();
   if (body == "redirected-input") return redirected_input(arg_int(argc, argv, 2));
   if (body == "launcher-interrupt") return launcher_interrupt();
+  if (body == "leftovers") return leftovers(argc > 2 ? argv[2] : "", argc > 3 ? argv[3] : "");
   return 99;  // no such body
 }

@@ -20,7 +20,8 @@ namespace {
 using platform::FileAccess;
 
 const FileAccess kAccesses[] = {FileAccess::Read, FileAccess::Update, FileAccess::Replace,
-                                FileAccess::ReplaceUpdate, FileAccess::Append};
+                                FileAccess::ReplaceUpdate, FileAccess::Append,
+                                FileAccess::AppendExisting};
 
 // Every way of opening, on everything that is not a file: refused at once
 // with a reason, and the thing left as it was.  A FIFO without a writer

@@ -10,6 +10,7 @@
 #include "platform/keys.h"
 #include "shell/cadastro.h"
 #include "shell/shell_fixture.h"
+#include "support/file_size_limit.h"
 #include "support/not_a_file.h"
 #include "ui/console.h"
 #include "ui/keyboard.h"
@@ -110,6 +111,34 @@ TEST_F(TempDirTest, LivreIsTheFirstFreeRecord) {
     EXPECT_EQ(shell::livre, c.livre);
     shell::FechaBancoDados();
   }
+}
+
+// A full disk: the confirmed answer cannot be saved.  The old file stays
+// whole (never emptied), the box names the file and the reason and takes
+// its key, the dialogue goes on, and nothing is left beside the file.
+TEST_F(TempDirTest, ASaveOnAFullDiskKeepsTheOldFileAndSaysSo) {
+  write_file("config.dat", std::string("\x00\x34\x12", 3));
+  std::string seen;  // every screen the operator was shown
+  env.display.on_present = [&](const platform::CellScreen& cells) {
+    for (const auto& c : cells) seen += static_cast<char>(c.ch);
+  };
+  shell::AbreBancoDados();
+  env.keys.push({answer('1'), answer('1'), keys::kEnter, answer('1')});
+  {
+    testing_support::FileSizeLimit full(1);
+    ASSERT_TRUE(full.ok());
+    shell::Configuracoes();
+  }
+  EXPECT_TRUE(seen.find("Nao foi possivel gravar") != std::string::npos) << seen;
+  EXPECT_TRUE(seen.find("config.dat:") != std::string::npos) << seen;
+  EXPECT_TRUE(seen.find("File too large") != std::string::npos) << seen;
+  shell::FechaBancoDados();
+  EXPECT_EQ(env.keys.pending(), 0u);
+  EXPECT_EQ(comm::protocolFull, 1);
+  EXPECT_EQ(read_file("config.dat"), std::string("\x00\x34\x12", 3));
+  size_t n = 0;
+  for ([[maybe_unused]] const auto& e : std::filesystem::directory_iterator(".")) ++n;
+  EXPECT_EQ(n, 2u) << "config.dat and cadastro.dat only";
 }
 
 // Files that can be neither opened nor created: said once, then the run

@@ -12,6 +12,7 @@
 
 #include "commands/campos_test_keys.h"
 #include "platform/keys.h"
+#include "support/file_size_limit.h"
 #include "support/headless_fixture.h"
 #include "support/temp_dir.h"
 #include "tape/fita_config.h"
@@ -150,11 +151,14 @@ class EditorFalhaTest : public testing_support::HeadlessTest {};
 TEST_F(EditorFalhaTest, ASaveThatFailsNamesTheFileAndKeepsTheOldOne) {
   TempDir dir;
   TempDir::write_file("FITA.INI", "velho");
-  std::filesystem::create_directory("FITA.INI.tmp");
   tape::p = anterior();
   env.keys.push(K({"1", kEnter, "1800", kEnter, "n"}) + kItensEnter + kSemNomes + K({"0", "1"}));
   env.keys.push(kEnter);  // closes the message
-  tape::ConfigParfit();
+  {
+    testing_support::FileSizeLimit full(100);  // less than the record
+    ASSERT_TRUE(full.ok());
+    tape::ConfigParfit();
+  }
   EXPECT_EQ(env.keys.pending(), 0u);
   EXPECT_EQ(le_arquivo("FITA.INI"), "velho");
   tape::reset_parfit();
@@ -162,11 +166,15 @@ TEST_F(EditorFalhaTest, ASaveThatFailsNamesTheFileAndKeepsTheOldOne) {
 
 TEST_F(EditorFalhaTest, ASaveThatFailsIsShown) {
   TempDir dir;
-  std::filesystem::create_directory("FITA.INI.tmp");
   tape::p = anterior();
   env.keys.push(K({"1", kEnter, "1800", kEnter, "n"}) + kItensEnter + kSemNomes + K({"0", "1"}));
-  EXPECT_THROW(tape::ConfigParfit(), platform::KeysExhausted);
+  {
+    testing_support::FileSizeLimit full(100);
+    ASSERT_TRUE(full.ok());
+    EXPECT_THROW(tape::ConfigParfit(), platform::KeysExhausted);
+  }
   EXPECT_TRUE(env.shows("Nao foi possivel gravar FITA.INI:")) << env.screen();
+  EXPECT_TRUE(env.shows("File too large")) << env.screen();
   tape::reset_parfit();
 }
 

@@ -4,6 +4,7 @@
 
 #include <sys/stat.h>
 
+#include <cerrno>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -11,7 +12,9 @@
 #include <string>
 
 #include "platform/keys.h"
+#include "support/file_size_limit.h"
 #include "support/headless_fixture.h"
+#include "support/not_a_file.h"
 #include "support/temp_dir.h"
 #include "tape/fita_parfit.h"
 
@@ -135,16 +138,47 @@ TEST(Gravacao, WritesExactlyTheRecordsBytesAndLoadsThemBack) {
   EXPECT_EQ(bytes(lido), f);
 }
 
-TEST(Gravacao, AFailedWriteKeepsTheOldFileAndSaysWhy) {
+TEST(Gravacao, AFullDiskKeepsTheOldFileLeavesNothingAndSaysWhy) {
   TempDir dir;
   TempDir::write_file("FITA.INI", arquivo_completo());
-  // The temporary file cannot be made: something else holds its name.
-  std::filesystem::create_directory("FITA.INI.tmp");
   tape::parfit r{};
-  const tape::Leitura g = tape::grava_parfit("FITA.INI", r);
+  tape::Leitura g;
+  {
+    testing_support::FileSizeLimit full(100);  // less than the record
+    ASSERT_TRUE(full.ok());
+    g = tape::grava_parfit("FITA.INI", r);
+  }
   EXPECT_FALSE(g.ok);
-  EXPECT_FALSE(g.motivo.empty());
+  EXPECT_EQ(g.motivo, std::strerror(EFBIG));
   EXPECT_EQ(le_arquivo("FITA.INI"), arquivo_completo());
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator("."), {}), 1) << "a temporary was left";
+}
+
+// A link planted under the temporary name of old is neither followed nor
+// emptied: the save makes a new file that nothing held.
+TEST(Gravacao, APlantedTemporaryNameIsLeftAloneAndTheSaveWorks) {
+  TempDir dir;
+  TempDir::write_file("alvo", "intocado");
+  std::filesystem::create_symlink(std::filesystem::absolute("alvo"), "FITA.INI.tmp");
+  tape::parfit r{};
+  tape::guarda(r.item[0], tape::kLarguraItem, "Feijao");
+  ASSERT_TRUE(tape::grava_parfit("FITA.INI", r).ok);
+  EXPECT_EQ(le_arquivo("FITA.INI"), bytes(r));
+  EXPECT_EQ(le_arquivo("alvo"), "intocado");
+  EXPECT_TRUE(std::filesystem::is_symlink("FITA.INI.tmp"));
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator("."), {}), 3) << "a temporary was left";
+}
+
+TEST(Gravacao, SomethingThatIsNotAFileUnderTheNameIsRefusedAndKept) {
+  for (const auto& kind : testing_support::kNotAFile) {
+    SCOPED_TRACE(kind.name);
+    TempDir dir;
+    kind.make("FITA.INI");
+    const tape::Leitura g = tape::grava_parfit("FITA.INI", tape::parfit{});
+    EXPECT_FALSE(g.ok);
+    EXPECT_FALSE(g.motivo.empty());
+    EXPECT_TRUE(kind.still_there("FITA.INI"));
+  }
 }
 
 class InitTest : public testing_support::HeadlessTest {};

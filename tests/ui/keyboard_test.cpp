@@ -6,6 +6,7 @@
 #include "platform/reset_all.h"
 #include "support/headless_fixture.h"
 #include "support/not_a_file.h"
+#include "support/file_size_limit.h"
 #include "support/temp_dir.h"
 #include "ui/fields.h"
 #include "ui/keyboard.h"
@@ -90,6 +91,37 @@ TEST_F(KeyboardTest, RecordingReachesTheFilesAtOnce) {
   EXPECT_EQ(ui::getch2(), 0);
   EXPECT_EQ(ui::getch2(), 0x48);
   EXPECT_EQ(read_file("teclas.kbd"), std::string("\0\x48", 2));
+}
+
+// A full disk in the middle of a recording: said once, naming the file and
+// the reason; the recording ends (one with keys missing would replay out of
+// step), the box's key is no part of it, and every key still reaches the
+// program.
+TEST_F(KeyboardTest, ARecordingThatCannotBeWrittenIsSaidOnceAndTheConsoleGoesOn) {
+  start(1);
+  std::string seen;  // every screen the operator was shown
+  env.display.on_present = [&](const platform::CellScreen& cells) {
+    for (const auto& c : cells) seen += static_cast<char>(c.ch);
+  };
+  env.keys.push({keys::kEsc, keys::kEnter, keys::kUp, keys::kDown});
+  env.keys.type("ab");
+  {
+    testing_support::FileSizeLimit full(0);
+    ASSERT_TRUE(full.ok());
+    EXPECT_EQ(ui::bioskey2(0), keys::kEsc);
+    EXPECT_TRUE(seen.find("Nao foi possivel gravar") != std::string::npos) << seen;
+    EXPECT_TRUE(seen.find("teclas2.kbd:") != std::string::npos) << seen;
+    EXPECT_TRUE(seen.find("File too large") != std::string::npos) << seen;
+    seen.clear();
+    EXPECT_EQ(ui::bioskey2(0), keys::kUp);
+    EXPECT_EQ(ui::bioskey2(0), keys::kDown);
+    EXPECT_EQ(ui::getch2(), 'a');
+    EXPECT_EQ(ui::getch2(), 'b');
+  }
+  EXPECT_EQ(seen.find("Nao foi possivel gravar"), std::string::npos) << "said once only:\n" << seen;
+  EXPECT_EQ(env.keys.pending(), 0u);
+  EXPECT_EQ(read_file("teclas2.kbd"), "");
+  EXPECT_EQ(read_file("teclas.kbd"), "");
 }
 
 TEST_F(KeyboardTest, KeysWithAScanCodeAbove127RecordAndReplayAsTheSameWord) {
