@@ -101,6 +101,11 @@ void Printer::print(const std::string& text) {
   if (paper_) paper_(wrap_to_paper(text));
 }
 
+void Printer::print_sheet(const std::string& text) {
+  ++d_.minutes_printing;
+  if (paper_) paper_(text);
+}
+
 void Printer::status_bits(uint16_t rc, uint8_t& st1, uint8_t& st2) {
   switch (rc) {
     case rc_ok:
@@ -258,7 +263,11 @@ std::string Printer::doc_header(const char* title) {
   s += zero_pad(t.date.d, 2) + "/" + zero_pad(t.date.m, 2) + "/" + zero_pad(t.date.y, 4) + " " +
        zero_pad(t.hh, 2) + ":" + zero_pad(t.mi, 2) + ":" + zero_pad(t.ss, 2) +
        "          COO:" + zero_pad(d_.coo, 6) + "\n";
-  s += std::string("            ") + title + "\n";
+  // The title in the middle of the paper, or from its first column when it
+  // is too long for the usual 12 blanks before it.
+  const size_t len = std::string_view(title).size();
+  s += std::string(len + 12 <= kPaperColumns ? 12 : (kPaperColumns - std::min(len, kPaperColumns)) / 2, ' ') +
+       title + "\n";
   return s;
 }
 

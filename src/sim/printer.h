@@ -211,6 +211,8 @@ class Printer {
   uint16_t fiscal_day_check();  // may a fiscal document start now?
   void start_movement();
   void print(const std::string& text);
+  // A cheque is printed on its own sheet, at its columns: no roll to wrap on.
+  void print_sheet(const std::string& text);
   std::string doc_header(const char* title);
   std::string doc_footer();
   void touch() { dirty_ = true; }
