@@ -49,7 +49,7 @@ void AvisoFalha(const std::string& motivo) {
   ui::textcolor(ui::BLACK);
   ui::textbackground(ui::WHITE);
   ui::cputs("  Ok  ");
-  (void)getch2();
+  (void)ui::EsperaTecla();
 }
 
 void RecusaByte(long valor) {
@@ -57,7 +57,7 @@ void RecusaByte(long valor) {
   std::snprintf(linha, sizeof linha, "%ld: use de 0 a 255", valor);
   ui::savescr();
   ui::MsgBox(linha);
-  (void)getch2();
+  (void)ui::EsperaTecla();
   ui::rstscr();
 }
 

@@ -89,7 +89,7 @@ void PrgFormas() {
   ui::gotoxy(coluna, ui::wherey());
   ui::cputs("TEF :");
   ui::cputs(tef ? "Permitido" : "Nao Permitido");
-  getch2();
+  (void)ui::EsperaTecla();
   comm::Status(1000);
 }
 
@@ -123,7 +123,7 @@ void PrgNFormas() {
     ui::gotoxy(coluna, i % 22 + 1);
     ui::cprintf("%1.2d-%s", i + 2, nomes[k].c_str());
   }
-  getch2();
+  (void)ui::EsperaTecla();
 
   // Only "Sim" sends: the printer replaces its whole table with the list.
   if (ui::PerguntaSimNao(5, 5, 60, 10, "Confirma?", ui::Grafia::NaoSim) != ui::Resposta::Sim) return;

@@ -6,12 +6,12 @@
 #include "commands/cmdrel_internal.h"
 #include "commands/cmdrel_payloads.h"
 #include "link/frame.h"
-#include "link/menu_table.h"
 #include "link/serial.h"
 #include "ui/colors.h"
 #include "ui/console.h"
 #include "ui/fields.h"
 #include "ui/keyboard.h"
+#include "ui/menu_table.h"
 #include "ui/newmenu.h"
 #include "ui/pergunta.h"
 
@@ -96,7 +96,8 @@ void Reducao() {
   beep();
   delay(1000);
   while (kbhit()) getch();
-  if (std::toupper(getch2()) != 'S') return;
+  const int k = EsperaTecla();
+  if (k != 'S' && k != 's') return;
 
   std::string Protocolo = PayloadReducao(data_hora);
   comm::Transmite(Protocolo.data(), 0, 0);
@@ -104,7 +105,7 @@ void Reducao() {
 }
 
 void Menu4() {
-  comm::run_menu({.ci = 6,
+  ui::run_menu({.ci = 6,
                   .li = 5,
                   .cf = 68,
                   .lf = 15,

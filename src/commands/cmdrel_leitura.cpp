@@ -136,7 +136,7 @@ void LeitxSerial() {
     MostraArquivo("leiturax.txt");
   else
     rel::AvisaFalhaArquivo("leiturax.txt", r.erro);
-  getch2();
+  (void)EsperaTecla();
 }
 
 }  // namespace cmd

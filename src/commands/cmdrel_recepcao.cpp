@@ -39,7 +39,7 @@ void AvisaLeituraExcedida(const char* arquivo) {
   const std::string msg = "Leitura interrompida apos " + std::to_string(kMaiorLeitura) +
                           " bytes\r\n      sem fim de texto; " + arquivo + "\r\n      guarda o que chegou";
   ui::MsgBox(msg.c_str());
-  getch2();
+  (void)ui::EsperaTecla();
   ui::rstscr();
 }
 
@@ -48,7 +48,7 @@ void AvisaFalhaArquivo(const char* arquivo, const std::string& erro) {
   const std::string msg =
       "Não foi possível gravar\r\n      "_cp + std::string(arquivo) + ":\r\n      " + erro;
   ui::MsgBox(msg.c_str());
-  getch2();
+  (void)ui::EsperaTecla();
   ui::rstscr();
 }
 

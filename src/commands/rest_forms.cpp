@@ -231,7 +231,7 @@ void FechaFrac() {
     ui::savescr();
     const std::string msg = "Use de 1 a " + std::to_string(kFracMax) + " cupons";
     ui::MsgBox(msg.c_str());
-    ui::getch2();
+    (void)ui::EsperaTecla();
     ui::rstscr();
   }
   const int cupons = static_cast<int>(n);

@@ -55,7 +55,7 @@ void TextoPelaSerial(const std::string& comando, const char* arquivo) {
   };
   const comm::Recepcao r = comm::RecebeArquivo(p);
   if (Recebido(arquivo, r)) ui::MostraArquivo(arquivo);
-  ui::getch2();
+  (void)ui::EsperaTecla();
 }
 
 }  // namespace
@@ -82,7 +82,7 @@ void RecebeMemoriaLivre() {
   ui::CreateWindow(10, 5, 50, 10);
   ui::cputs("Numero de Bytes livres:");
   ui::cprintf("%s", texto);
-  ui::getch2();
+  (void)ui::EsperaTecla();
 }
 
 void RelMesasAbertoSerial() { TextoPelaSerial(rest::PayloadRelMesasAbertoSerial(), kRelMesas); }
@@ -148,7 +148,7 @@ void RecebeRegMesa() {
     ui::cprintf("Registro incompleto descartado:%ld", cortados);
   }
   if (Recebido(kRvMesa, r)) ui::MostraArquivo(kRvMesa);
-  ui::getch2();
+  (void)ui::EsperaTecla();
 }
 
 }  // namespace cmd

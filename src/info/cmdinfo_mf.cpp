@@ -52,7 +52,7 @@ int ChecaIntegrMF() {
   int k = comm::Status(1000);
   if (ok) {
     grupo(buf, "");
-    k = ui::getch2();
+    k = ui::EsperaTecla();
   }
   return k;
 }
@@ -69,7 +69,7 @@ int ChecaIntegrMFCompleta() {
     ui::cputs("\r\n");
     grupo(buf + 6 * g, "  ");
   }
-  ui::getch2();
+  (void)ui::EsperaTecla();
   return comm::Status(1000);
 }
 
@@ -96,7 +96,7 @@ int Desfecho(const std::string& como, const std::string& arquivo) {
   ui::cputs(arquivo);
   ui::gotoxy(2, 5);
   ui::cputs("[ tecla ] - continua");
-  return ui::getch2();
+  return ui::EsperaTecla();
 }
 
 }  // namespace
@@ -130,12 +130,12 @@ int LeDadosMF() {
     ui::gotoxy(1, 1);
     ui::clreol();
     ui::cputs("Dados armazenados em Mf.dat");
-    return ui::getch2();
+    return ui::EsperaTecla();
   }
   std::string como;
   switch (r.fim) {
     case comm::FimRecepcao::Tecla:
-      ui::getch2();  // the key that stopped it
+      (void)ui::EsperaTecla();  // the key that stopped it
       ui::gotoxy(1, 2);
       ui::cputs("Descartando o restante...");
       ui::flush();

@@ -66,14 +66,14 @@ int mapares() {
     ui::cprintf("\r\nTR%1.2d: ", i + 1);
     digitos(mr.TR[i], 2);
   }
-  ui::getch2();
+  (void)ui::EsperaTecla();
 
   pagina();
   for (int i = 0; i < 19; ++i) {
     ui::cprintf("\r\nTP%1.2d: ", i + 1);
     digitos(mr.TP[i], 7);
   }
-  ui::getch2();
+  (void)ui::EsperaTecla();
 
   pagina();
   ui::cputs("\r\nSangria:");
@@ -84,14 +84,14 @@ int mapares() {
     ui::cprintf("\r\nNS%1.2d: ", i + 1);
     digitos(mr.NSI[i], 7);
   }
-  ui::getch2();
+  (void)ui::EsperaTecla();
 
   pagina();
   for (int i = 0; i < 9; ++i) {
     ui::cprintf("\r\nCNS%1.2d: ", i + 1);
     digitos(mr.CNSI[i], 2);
   }
-  ui::getch2();
+  (void)ui::EsperaTecla();
 
   pagina();
   ui::cputs("\r\nCOO ");
@@ -106,7 +106,7 @@ int mapares() {
   digitos(mr.ACRESC, 7);
   ui::cputs("\r\nACRESCIMO FIN ");
   digitos(mr.ACRFIN, 7);
-  return ui::getch2();
+  return ui::EsperaTecla();
 }
 
 int MapaResumo() {
@@ -141,12 +141,12 @@ int MapaResumo() {
     dado_em(c.x + 4, 2, c.v, kContador, c.n);
   }
   trinta("CON%.2d:", rz.CON);
-  ui::getch2();
+  (void)ui::EsperaTecla();
 
   pagina();
   em(2, 1, "CONTADORES DE RELATORIOS GERENCIAIS");
   trinta("CER%.2d:", rz.CER);
-  ui::getch2();
+  (void)ui::EsperaTecla();
 
   pagina();
   em(2, 1, "TOTALIZADORES FISCAIS");
@@ -169,7 +169,7 @@ int MapaResumo() {
     em(40, 2 + i, kRotulos[i]);
     dado_em(60, 2 + i, valores[i], kValor, 7);
   }
-  ui::getch2();
+  (void)ui::EsperaTecla();
 
   pagina();
   em(2, 1, "TOTALIZADORES NAO FISCAIS");
@@ -193,7 +193,7 @@ int MapaResumo() {
     em(25, e.y, e.rotulo);
     dado_em(40, e.y, e.v, kValor, 7);
   }
-  ui::getch2();
+  (void)ui::EsperaTecla();
 
   pagina();
   em(2, 1, "Redução Automática: "_cp);
@@ -206,9 +206,9 @@ int MapaResumo() {
   }
   em(2, 20, "Data do Movimento:");
   dado_em(20, 20, rz.dataDoMovimento, kData, 3);
-  ui::getch2();
+  (void)ui::EsperaTecla();
   // One key more after the last page, as the reading always asked.
-  return ui::getch2();
+  return ui::EsperaTecla();
 }
 
 }  // namespace info

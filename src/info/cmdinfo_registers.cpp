@@ -91,7 +91,7 @@ int interrompida(const char* msg, const std::string& why) {
   ui::cputs(why.substr(0, 57));
   ui::gotoxy(1, 5);
   ui::cputs("Pressione uma tecla");
-  ui::getch2();
+  (void)ui::EsperaTecla();
   return 27;
 }
 

@@ -52,7 +52,7 @@ class Pagina {
   void vira() {
     ui::gotoxy(1, last_ + 1);
     ui::cputs("[ tecla ] - continua");
-    ui::getch2();
+    (void)ui::EsperaTecla();
     for (int row = first_; row <= last_ + 1; ++row) {
       ui::gotoxy(1, row);
       ui::clreol();
@@ -120,7 +120,7 @@ int Retorno(const char* var, char tipo, char cmd, int size) {
   if (le_registro(cmd, buf, size)) {
     mostra_retorno(tipo, buf, size);
   }
-  ui::getch2();
+  (void)ui::EsperaTecla();
   return comm::Status(1000);
 }
 
@@ -142,7 +142,7 @@ int RecebeRelatorioGerencial() {
       }
     }
   }
-  ui::getch2();
+  (void)ui::EsperaTecla();
   return comm::Status(1000);
 }
 

@@ -44,7 +44,7 @@ void rotulo_valor(int col, int row, const char* rotulo, const uint8_t* v, int n 
 // The key over what was shown, then the status display; a reply that did
 // not come goes to the status display at once.
 int termina(bool veio) {
-  if (veio) getch2();
+  if (veio) EsperaTecla();
   return comm::Status(1000);
 }
 
@@ -141,7 +141,7 @@ int RecTp2() {
     for (int k = 0; k < 12; ++k) rotulo_valor(41, 4 + k, fiscais[k], t.TF[16 + k]);
     gotoxy(41, 20);
     cputs("TECLE ALGO PARA PROXIMA TELA");
-    getch2();
+    (void)EsperaTecla();
 
     CreateWindow(1, 1, 79, 24);
     gotoxy(1, 1);

@@ -93,7 +93,7 @@ int RecebeDeptos() {
   texto_em(1, 1, "DEP  DESCRICAO-----    VALOR ACUMULADO-------QUANTIDADE");
   numeros_2(1, 20, 2);
   linhas_departamentos();
-  return getch2();
+  return EsperaTecla();
 }
 
 }  // namespace info

@@ -41,6 +41,7 @@ void Transmite(char* Protocolo, uint8_t op, int16_t len) {
   if (s.aborts == aborts) send();
   RTS(1);
   s.old_ptr_rx = ptr_ret();
+  s.taken_since_frame = 0;
   s.Answ = static_cast<uint8_t>(getdado(1000));
 }
 
@@ -82,9 +83,11 @@ signed char Status(unsigned tout) {
   } else {
     ui::MsgBox("Erro de Comunicacao");
   }
-  const unsigned char key = ui::getch2();
+  // The whole key: an extended key's scan code must neither answer here
+  // ("S" is Del's) nor be left over as a character for the next field.
+  const int key = ui::EsperaTecla();
   s.flgabort = 0;
-  return static_cast<signed char>(key);
+  return key >= ui::kEstendida ? 0 : static_cast<signed char>(key);
 }
 
 void TrataRetornoDeErros() {

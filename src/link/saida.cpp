@@ -10,7 +10,8 @@ namespace {
 // Reads keys until S or N (either case).  N aborts the exchange.
 void retry_or_abort() {
   for (;;) {
-    int k = ui::getch2();
+    // A whole key: Del's scan code is "S", which must not answer.
+    int k = ui::EsperaTecla();
     if (k >= 'a' && k <= 'z') k -= 'a' - 'A';
     if (k == 'S') return;
     if (k == 'N') {

@@ -13,6 +13,7 @@
 #include "shell/shell_state.h"
 #include "ui/colors.h"
 #include "ui/console.h"
+#include "ui/keyboard.h"
 #include "ui/newmenu.h"
 #include "ui/pergunta.h"
 
@@ -59,7 +60,7 @@ void report_once(LocalFile& lf, const std::string& reason) {
   // so the key is taken from there too and is no part of a recording: in
   // playback a recorded byte taken here would leave the live key waiting
   // and the run out of step.
-  if (ui::getch() == 0) ui::getch();  // an extended key is taken whole
+  (void)ui::EsperaTeclaDireta();
 }
 
 // Opens one file and reads `size` bytes of it over blanks, or, when it

@@ -76,7 +76,7 @@ void show_simulator_notices() {
     ui::gotoxy(2, 5);
     ui::cputs("Tecle algo para continuar");
     // Read from the live keyboard: the notice is not part of a recording.
-    if (ui::getch() == 0) ui::getch();  // an extended key is taken whole
+    (void)ui::EsperaTeclaDireta();
     ui::rstscr();
   }
 }

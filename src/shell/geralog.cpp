@@ -11,6 +11,7 @@
 
 #include "platform/local_file.h"
 #include "ui/console.h"
+#include "ui/keyboard.h"
 #include "ui/newmenu.h"
 
 namespace shell {
@@ -44,7 +45,7 @@ void print2(const char* str, int tam) {
 
 // One key press from the live keyboard, an extended key taken whole.
 void wait_key() {
-  if (ui::getch() == 0) ui::getch();
+  (void)ui::EsperaTeclaDireta();
 }
 
 }  // namespace

@@ -9,11 +9,9 @@
 namespace tape {
 
 unsigned char tecla() {
-  unsigned char c = ui::getch2();
-  if (c == 0) {
-    (void)ui::getch2();
-    return 0;
-  }
+  const int k = ui::EsperaTecla();
+  if (k >= ui::kEstendida) return 0;
+  auto c = static_cast<unsigned char>(k);
   if (c >= 'a' && c <= 'z') c = static_cast<unsigned char>(c - 'a' + 'A');
   return c;
 }

@@ -93,7 +93,7 @@ bool initparfit() {
     ui::cputs("\r\n");
   }
   ui::cputs("Pressione qualquer tecla para retornar");
-  (void)ui::getch2();
+  (void)ui::EsperaTecla();
   return false;
 }
 

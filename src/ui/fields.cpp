@@ -1,7 +1,9 @@
 // The key reader and the two text fields.  Their results go straight into
 // command payloads, so what ends a field and what is stored are exact:
-// Edit keeps every byte it is given (extended keys too), Input completes
-// only at its length and only below its bound.
+// Edit keeps every character it is given, Input completes only at its
+// length and only below its bound.  Neither stores nor echoes any part of
+// an extended key (an arrow, Home, End, a function key): what the field
+// shows is what it gives.
 #include "ui/fields.h"
 
 #include <cctype>
@@ -76,7 +78,8 @@ short Le_Tecla() {
   }
 }
 
-std::string Edit(int coluna, int linha, int tam) {
+std::string Edit(int coluna, int linha, int tam, bool* escape_vazio) {
+  if (escape_vazio) *escape_vazio = false;
   gotoxy(coluna, linha);
   collor_gray();
   for (int i = 0; i < tam; ++i) putch(' ');
@@ -85,20 +88,28 @@ std::string Edit(int coluna, int linha, int tam) {
   std::string typed;
   while (static_cast<int>(typed.size()) < tam) {
     const unsigned char c = getch2();
-    if (c == kEscChar) return {};
+    if (c == kEscChar) {
+      if (escape_vazio) *escape_vazio = typed.empty();
+      return {};
+    }
     if (c == kEnterChar) break;
+    if (c == 0) {
+      // An extended key: its scan code ("K" for Left, "G" for Home) is no
+      // character typed.
+      (void)getch2();
+      continue;
+    }
     if (c == kBackspaceChar && !typed.empty()) {
       rub_out();
       typed.pop_back();
       continue;
     }
     // Everything else is the operator's text as given, Backspace in an
-    // empty field and both bytes of an extended key included.
+    // empty field included.
     typed.push_back(static_cast<char>(c));
     putch(c);
   }
-  // An extended key's zero byte ends the text there.
-  return typed.substr(0, typed.find('\0'));
+  return typed;
 }
 
 std::string Input(unsigned long max, int qtd) {
@@ -110,6 +121,10 @@ std::string Input(unsigned long max, int qtd) {
       if (c == kEscChar) {
         Erro = 1;
         return {};
+      }
+      if (c == 0) {
+        (void)getch2();  // an extended key's scan code is no digit typed
+        continue;
       }
       if (c == kBackspaceChar) {
         if (!typed.empty()) {

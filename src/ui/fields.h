@@ -17,7 +17,10 @@ extern short& Erro;
 // extended key -9.
 short Le_Tecla();
 
-std::string Edit(int coluna, int linha, int tam);
+// `escape_vazio`, when given, tells whether Escape ended an empty field
+// (the operator had typed nothing there): Escape in a field with text only
+// empties it.
+std::string Edit(int coluna, int linha, int tam, bool* escape_vazio = nullptr);
 std::string Input(unsigned long max, int qtd);
 std::string InValorNum(int tam, int posvirg, int col, int row);
 

@@ -103,7 +103,7 @@ bool MostraArquivo(const std::string& arquivo) {
   savescr();
   const std::string msg = "Nenhum visualizador\r\n      pôde mostrar\r\n      "_cp + arquivo;
   MsgBox(msg.c_str());
-  getch2();
+  (void)EsperaTecla();
   rstscr();
   return false;
 }

@@ -93,11 +93,13 @@ INSTANTIATE_TEST_SUITE_P(
         EditCase{"BackspaceDropsTheLastChar", 3, typed("ab") + std::vector{kBs} + typed("cd"), "acd", 0},
         EditCase{"EscDropsWhatWasTyped", 5, typed("abc") + std::vector{kEsc}, "", 0},
         EditCase{"EnterAtOnceIsEmpty", 5, {kEnter}, "", 0},
-        EditCase{"ExtendedKeyCutsTheText", 9, typed("ab") + std::vector{keys::kDel} + typed("cd") +
-                                                  std::vector{kEnter},
-                 "ab", 0},
-        // Both bytes of an extended key count towards the length.
-        EditCase{"ExtendedKeyTakesTwoPlaces", 3, typed("a") + std::vector{keys::kUp, kEnter}, "a", 1},
+        // An extended key is neither stored nor echoed: the text goes on
+        // after it, and it takes no place.
+        EditCase{"ExtendedKeyIsSkipped", 9, typed("ab") + std::vector{keys::kDel} + typed("cd") +
+                                                std::vector{kEnter},
+                 "abcd", 0},
+        EditCase{"ExtendedKeyTakesNoPlace", 3,
+                 typed("a") + std::vector{keys::kUp, kEnter}, "a", 0},
         EditCase{"AccentedByteKept", 3, std::vector{0x0087, kEnter}, "\x87", 0}),
     [](const auto& row) { return std::string(row.param.name); });
 
@@ -109,6 +111,34 @@ TEST_F(FieldsTest, EditPaintsItsFieldBlackOnGreyAndEchoes) {
   for (int col = 5; col <= 8; ++col) EXPECT_EQ(ui::cell_at(col, 3).attr, 0x70) << col;
   EXPECT_EQ(ui::cell_at(9, 3).attr, 0x07);
   EXPECT_EQ(ui::wherex(), 6);
+}
+
+// The screen showed "AB KC GD" and "AB" was sent: an extended key must
+// leave no trace on the screen either.
+TEST_F(FieldsTest, EditWithArrowKeysShowsWhatItGives) {
+  ui::window(1, 1, 80, 25);
+  env.keys.push(typed("AB") + std::vector{keys::kLeft} + typed("C") + std::vector{keys::kHome} +
+                typed("D") + std::vector{keys::kEnd, keys::kRight, keys::function_key(2), kEnter});
+  EXPECT_EQ(ui::Edit(5, 3, 20), "ABCD");
+  EXPECT_EQ(text_at(5, 3, 8), "ABCD    ");
+  EXPECT_EQ(env.keys.pending(), 0u);
+}
+
+TEST_F(FieldsTest, EditSaysWhetherEscapeCameInAnEmptyField) {
+  struct Caso {
+    std::vector<int> keys;
+    bool vazio;
+  };
+  for (const Caso& c : {Caso{{kEsc}, true}, Caso{typed("x") + std::vector{kEsc}, false},
+                        Caso{typed("x") + std::vector{kBs, kEsc}, true},
+                        Caso{std::vector{keys::kLeft, kEsc}, true},
+                        Caso{typed("x") + std::vector{kEnter}, false}}) {
+    env.keys.push(c.keys);
+    bool vazio = !c.vazio;
+    (void)ui::Edit(5, 3, 9, &vazio);
+    EXPECT_EQ(vazio, c.vazio);
+    EXPECT_EQ(env.keys.pending(), 0u);
+  }
 }
 
 struct InputCase {
@@ -139,6 +169,12 @@ INSTANTIATE_TEST_SUITE_P(
                                                               std::vector{kEnter} + typed("1"),
                                 "31"},
                       InputCase{"OtherControlKeysIgnored", 9, 1, std::vector{0x0F09, 0x1F13} + typed("9"), "9"},
+                      // Neither byte of an extended key is a digit typed
+                      // (Home's scan code is "G", End's "O", F2's "<").
+                      InputCase{"ExtendedKeysIgnored", 31, 2,
+                                std::vector{keys::kHome, keys::kEnd, keys::function_key(2)} +
+                                    typed("1") + std::vector{keys::kLeft} + typed("2"),
+                                "12"},
                       InputCase{"BackspaceInEmptyFieldIgnored", 31, 2, std::vector{kBs} + typed("12"), "12"},
                       InputCase{"BackspaceErases", 31, 2, typed("3") + std::vector{kBs} + typed("12"), "12"},
                       InputCase{"LeadingBlankAccepted", 100, 3, typed(" 99"), " 99"},
