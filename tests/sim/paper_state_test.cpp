@@ -8,6 +8,7 @@
 
 #include "sim/state_file.h"
 #include "sim_test_util.h"
+#include "support/scratch.h"
 
 namespace {
 
@@ -16,15 +17,9 @@ namespace fs = std::filesystem;
 
 class TempDir : public ::testing::Test {
  protected:
-  fs::path dir_;
-  void SetUp() override { dir_ = make_temp_dir(); }
-  void TearDown() override { fs::remove_all(dir_); }
-  static std::string slurp(const fs::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-  }
+  testing_support::ScratchDir scratch_{"ecfsim-test-"};
+  fs::path dir_ = scratch_.path();
+  static std::string slurp(const fs::path& p) { return testing_support::read_file(p); }
 };
 
 void run_coupon(sim::Printer& p) {
@@ -133,6 +128,29 @@ TEST_F(TempDir, MissingStateFileIsAFreshPrinter) {
   bool exists = true;
   EXPECT_TRUE(sim::read_file(dir_ / "none", text, exists, err));
   EXPECT_FALSE(exists);
+}
+
+}  // namespace
+
+namespace {
+
+// What the printer prints goes on paper 48 columns wide: a longer line
+// carries on at the start of the next, at the column; a line end starts the
+// count again, and control bytes take no column.
+TEST(Paper, LinesWiderThanThePaperWrapAtItsLastColumn) {
+  struct Case {
+    std::string in, out;
+  };
+  const std::string a48(48, 'a');
+  const Case cases[] = {
+      {a48 + "\n", a48 + "\n"},
+      {a48 + "bcdefg\n", a48 + "\nbcdefg\n"},                              // the 54 of a footer
+      {std::string(91, 'x'), std::string(48, 'x') + "\n" + std::string(43, 'x')},  // a voucher line
+      {std::string(96, 'y'), std::string(48, 'y') + "\n" + std::string(48, 'y')},
+      {"\x1b\x0e" + a48 + "z", "\x1b\x0e" + a48 + "\nz"},
+      {a48 + "\r\n" + a48 + "\n", a48 + "\r\n" + a48 + "\n"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(sim::wrap_to_paper(c.in), c.out) << c.in;
 }
 
 }  // namespace

@@ -6,7 +6,6 @@
 #include <cstdint>
 #include <ctime>
 #include <filesystem>
-#include <random>
 #include <string>
 #include <string_view>
 
@@ -16,16 +15,6 @@
 namespace simtest {
 
 using sim::Bytes;
-
-// A fresh, empty directory of its own under the system's temporary folder.
-inline std::filesystem::path make_temp_dir() {
-  namespace fs = std::filesystem;
-  std::random_device rd;
-  for (;;) {
-    fs::path p = fs::temp_directory_path() / ("ecfsim-test-" + std::to_string(rd()));
-    if (fs::create_directory(p)) return p;
-  }
-}
 
 // Payload: lead byte (ESC, or FS for the new protocol), command, arguments.
 inline Bytes cmd(uint8_t c, std::string_view args = {}, bool fs = false) {
@@ -87,6 +76,23 @@ inline std::string item9(const std::string& rate = "FF", int qty = 1, const std:
 
 // A printer of the newer protocol at a fixed time (now_, which a test may
 // move), whose paper is collected in paper_.
+// The paper as the text was sent to it: the line ends that the 48-column
+// roll put in the middle of long lines taken out again.
+inline std::string unwrapped(const std::string& paper) {
+  std::string out;
+  size_t column = 0;
+  for (const char ch : paper) {
+    if (ch == '\n' && column == 48) {
+      column = 0;
+      continue;
+    }
+    if (ch == '\n' || ch == '\r') column = 0;
+    else if (static_cast<unsigned char>(ch) >= 0x20 && ch != 0x7F) ++column;
+    out += ch;
+  }
+  return out;
+}
+
 class PrinterTest : public ::testing::Test {
  protected:
   int64_t now_ = wall(2024, 3, 15, 10);
