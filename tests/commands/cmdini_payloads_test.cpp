@@ -54,8 +54,10 @@ INSTANTIATE_TEST_SUITE_P(
                     {ESC("\x07" "18001")}},
         CasoComando{"Rate18LowerCaseS", cmd::Aliquota, K({"1800", kEnter, "s", kEnter}),
                     {ESC("\x07" "18001")}},
-        CasoComando{"Rate18EscapeAtIssIsNotService", cmd::Aliquota,
-                    K({"1800", kEnter, kEsc, kEnter}), {ESC("\x07" "18000")}},
+        // Escape at ISS gives the rate up: a rate added cannot be removed.
+        CasoComando{"Rate18EscapeAtIssAbandons", cmd::Aliquota, K({"1800", kEnter, kEsc}), {}},
+        CasoComando{"Rate18OtherKeyAtIssIsNotService", cmd::Aliquota,
+                    K({"1800", kEnter, "n", kEnter}), {ESC("\x07" "18000")}},
         // An arrow at ISS is one key, not two: its scan code is no answer
         // that could reach the status display.
         CasoComando{"Rate18ArrowAtIss", cmd::Aliquota, K({"1800", kEnter, keys::kLeft, kEnter}),
