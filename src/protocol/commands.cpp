@@ -23,17 +23,11 @@ constexpr FieldSpec B(const char* n) { return {n, K::Byte, 1}; }
 constexpr FieldSpec Bytes(const char* n, uint16_t w) { return {n, K::Bytes, w}; }
 constexpr FieldSpec Z(const char* n) { return {n, K::Text, 0, 0, true}; }
 
-// A CPF or CNPJ typed without padding ends where its digits and marks end.
-constexpr const char* kCpfChars = "0123456789./- ";
-constexpr FieldSpec Cpf() { return {"CPF", K::Text, 29, 0, false, true, kCpfChars}; }
-
-// The consumer window's four open fields, when each is typed to its full
-// width before the next one is sent (the coupon's opening).
-constexpr FieldSpec kConsumidorFixo[] = {Open("CPF", 29), Open("nome", 30), Open("endereco", 40),
-                                         Open("endereco2", 40)};
-// The same four fields appended without padding: the CPF is told from the
-// rest by its characters; name and address run together.
-constexpr FieldSpec kConsumidor[] = {Cpf(), Rest("nome")};
+// The consumer window's four open fields.  Each is padded to its width
+// when a later one was typed, and the payload ends after the last one
+// typed: every field keeps its place.
+constexpr FieldSpec kConsumidor[] = {Open("CPF", 29), Open("nome", 30), Open("endereco", 40),
+                                     Open("endereco2", 40)};
 
 constexpr FieldSpec kReducao[] = {{"data_hora", K::DateTime, 12}};
 constexpr FieldSpec kAliquota[] = {A("aliquota", 4, 2), F("iss")};
@@ -51,7 +45,14 @@ constexpr FieldSpec kMfDump2[] = {T("memoria", 2), F("tamanho")};
 constexpr FieldSpec kAutentica[] = {D("avanco", 2), Rest("linha")};
 constexpr FieldSpec kTexto[] = {Rest("texto")};
 constexpr FieldSpec kGaveta[] = {B("tempo")};
-constexpr FieldSpec kReceb[] = {T("tipo", 2), A("valor", 14, 2), Rest("forma")};
+// One payment form or up to nine, each name (16) then its amount (14),
+// padded up to the last one given.
+constexpr FieldSpec kReceb[] = {
+    T("tipo", 2),        A("valor", 14, 2),    Open("forma", 16),   {"valor1", K::Amount, 14, 2, false, true},
+    Open("forma2", 16),  A("valor2", 14, 2),   Open("forma3", 16),  A("valor3", 14, 2),
+    Open("forma4", 16),  A("valor4", 14, 2),   Open("forma5", 16),  A("valor5", 14, 2),
+    Open("forma6", 16),  A("valor6", 14, 2),   Open("forma7", 16),  A("valor7", 14, 2),
+    Open("forma8", 16),  A("valor8", 14, 2),   Open("forma9", 16),  A("valor9", 14, 2)};
 constexpr FieldSpec kItemNum4[] = {D("item", 4)};
 constexpr FieldSpec kFechaPct[] = {F("acr_desc"), A("percentual", 4, 2)};
 constexpr FieldSpec kFechaVal[] = {F("acr_desc"), A("valor", 14, 2)};
@@ -65,9 +66,10 @@ constexpr FieldSpec kBilhete[] = {F("canhoto"),          F("valor_pago"),       
                                   T("prefixo", 40),      T("agente", 40),       T("agencia", 40),
                                   {"embarque", K::DateTime, 12},                D("poltrona", 2),
                                   D("plataforma", 3),    D("tipo", 1),          Open("uf", 2),
-                                  Rest("consumidor")};
+                                  Open("RG", 29),        Open("nome", 30),      Open("endereco", 40),
+                                  Open("endereco2", 40)};
 constexpr FieldSpec kTrunca[] = {F("arredonda")};
-constexpr FieldSpec kNomeia[] = {T("totalizador", 2), T("nome", 19)};
+constexpr FieldSpec kNomeia[] = {T("totalizador", 2), Open("nome", 19)};
 constexpr FieldSpec kSpacing[] = {B("espaco")};
 constexpr FieldSpec kAcrescimoIOF[] = {F("sub"), A("acrescimo", 10, 2)};
 constexpr FieldSpec kUnidade[] = {F("sub"), T("unidade", 2)};
@@ -79,7 +81,9 @@ constexpr FieldSpec kSuperVenda[] = {T("st", 2),          A("unitario", 9, 3), A
                                      Z("descricao")};
 constexpr FieldSpec kCharAut[] = {Bytes("padrao", 18)};
 constexpr FieldSpec kNomeiaDepto[] = {T("dp", 2), T("descricao", 10)};
-constexpr FieldSpec kComprovante[] = {T("forma", 16), A("valor", 14, 2), D("coo", 6), Rest("consumidor")};
+constexpr FieldSpec kComprovante[] = {Open("forma", 16),    A("valor", 14, 2),      A("coo", 6, 0),
+                                      Open("CPF", 29),      Open("nome", 30),       Open("endereco", 40),
+                                      Open("endereco2", 40)};
 constexpr FieldSpec kForma16[] = {T("forma", 16)};
 constexpr FieldSpec kPrgForma[] = {T("nome", 16), F("tef")};
 constexpr FieldSpec kForma[] = {T("forma", 2), A("valor", 14, 2), Rest("texto")};
@@ -98,9 +102,47 @@ constexpr FieldSpec kCorte[] = {F("habilita")};
 constexpr FieldSpec kForca[] = {B("forca")};
 constexpr FieldSpec kMoeda[] = {T("simbolo", 2)};
 
+// The cheque record after the command (and, for some mechanisms, a type
+// byte): amount, payee, city, date, then the 13 raw coordinates and the
+// optional message with its zero terminator.
+#define ECF_CHEQUE_FIELDS                                                                       \
+  A("valor", 14, 2), T("favorecido", 45), T("localidade", 27), D("dia", 2), D("mes", 2),       \
+      D("ano", 4), B("valor_x"), B("ext1_x"), B("ext2_x"), B("fav_x"), B("local_x"), B("dia_x"), \
+      B("mes_x"), B("ano_x"), B("valor_y"), B("ext1_y"), B("ext2_y"), B("fav_y"), B("local_y"),  \
+      Z("opcional")
+constexpr FieldSpec kCheque[] = {ECF_CHEQUE_FIELDS};
+constexpr FieldSpec kChequeTipo[] = {F("tipo"), ECF_CHEQUE_FIELDS};
+constexpr FieldSpec kChequeTq6000[] = {B("verso"), B("avanco"), ECF_CHEQUE_FIELDS};
+#undef ECF_CHEQUE_FIELDS
+constexpr FieldSpec kMoedaSingular[] = {T("nome", 19)};
+constexpr FieldSpec kMoedaPlural[] = {T("nome", 22)};
+constexpr FieldSpec kTempo[] = {B("tempo")};
+constexpr FieldSpec kEndosso[] = {B("verso"), B("avanco"), Rest("mensagem")};
+constexpr FieldSpec kRam[] = {T("area", 3), Bytes("endereco", 4)};
+
+// The table sale record of the restaurant commands, after "P" and the
+// sub-command.
+#define ECF_RESTAURANTE_FIELDS                                                            \
+  F("sub"), D("mesa", 4), A("vlr_unit", 8, 2), F("flgad"), A("acr_desc", 8, 2),          \
+      A("qtde", 6, 3), D("codigo", 14), T("descricao", 17), T("aliquota", 2)
+constexpr FieldSpec kRestVenda[] = {ECF_RESTAURANTE_FIELDS};
+constexpr FieldSpec kRestTransf[] = {ECF_RESTAURANTE_FIELDS, D("mesa2", 4)};
+#undef ECF_RESTAURANTE_FIELDS
+constexpr FieldSpec kRestMesa[] = {F("sub"), D("mesa", 4)};
+constexpr FieldSpec kRestConfPct[] = {F("sub"), D("mesa", 4), F("acr_desc"), A("percentual", 4, 2)};
+constexpr FieldSpec kRestConfVal[] = {F("sub"), D("mesa", 4), F("acr_desc"), A("valor", 14, 2)};
+constexpr FieldSpec kRestJunta[] = {F("sub"), D("origem", 4), D("destino", 4)};
+constexpr FieldSpec kRestCupom[] = {F("sub"), D("mesa", 4), T("CGC_CPF", 29)};
+constexpr FieldSpec kRestRelatorio[] = {F("sub"), F("completo")};
+constexpr FieldSpec kRestFechaCCM[] = {F("sub"), F("acr_desc"), A("valor", 14, 2)};
+// The count, then that many amounts (14) and, when given, a CGC/CPF (29)
+// for each coupon from the second on.
+constexpr FieldSpec kRestFrac[] = {F("sub"), A("cupons", 2, 0), Rest("valores_cgc_cpf")};
+constexpr FieldSpec kComprovanteNF[] = {T("forma", 16), A("valor", 14, 2), A("coo", 6, 0)};
+
 constexpr CommandSpec kTable[] = {
     {0x00, -1, 2, "AbreFis2", "Abre Cupom Fiscal"},
-    {0x00, -1, -1, "AbreFis2", "Abre Cupom Fiscal", R::None, 0, kConsumidorFixo},
+    {0x00, -1, -1, "AbreFis2", "Abre Cupom Fiscal", R::None, 0, kConsumidor},
     {0x01, -1, -1, "Moeda", "Programa Símbolo da Moeda Corrente"_cp, R::None, 0, kMoeda},
     {0x05, -1, -1, "Reducao", "Emite Reducao Z", R::None, 0, kReducao},
     {0x06, -1, -1, "LeituraX", "Emite Leitura X"},
@@ -148,6 +190,7 @@ constexpr CommandSpec kTable[] = {
     {0x3F, -1, -1, "SuperVenda", "Venda de Item com departamento", R::None, 0, kSuperVenda},
     {0x40, -1, -1, "CharAutenticacao", "Caracter de Autenticacao", R::None, 0, kCharAut},
     {0x41, -1, -1, "NomeiaDepto", "Nomeia Departamento", R::None, 0, kNomeiaDepto},
+    {0x42, -1, 38, "ComprovanteNF", "Comprovante NF Vinculado posterior", R::None, 0, kComprovanteNF},
     {0x42, -1, 18, "AbreCompNaoFiscalVinc", "ABRE VINCULADO IMEDIATAMENTE APOS", R::None, 0, kForma16},
     {0x42, -1, -1, "AbreCompNaoFiscalVinc2", "Abre Comprovante Nao Fiscal Vinculado", R::None, 0,
      kComprovante},
@@ -208,6 +251,42 @@ constexpr CommandSpec kTable[] = {
      R::None, 0, kCorte},
     {0x7C, -1, -1, "ForcaImpacto", "Programa Forca de Impacto das Agulhas", R::None, 0, kForca},
     {0x7E, -1, -1, "ChecaIntegrMF", "Verifica Integridade da Memoria Fiscal", R::Fixed, 6},
+    // Cheques.
+    {0x3A, -1, -1, "MoedaSingular", "Programa nome da moeda (singular)", R::None, 0, kMoedaSingular},
+    {0x3B, -1, -1, "MoedaPlural", "Programa nome da moeda (plural)", R::None, 0, kMoedaPlural},
+    {0x3E, '0', -1, "EstadoCheque", "Estado do Cheque", R::Fixed, 1, kSub},
+    {0x3E, '1', -1, "CancelaCheque", "Cancela Impressao do Cheque", R::None, 0, kSub},
+    {0x4C, -1, -1, "LeCheque", "Le Cheque", R::ZeroText},
+    {0x4B, -1, -1, "TempoInsercao", "Programa Tempo para Insercao do Cheque", R::None, 0, kTempo},
+    // A type byte before the amount moves it one place: the amount's last
+    // digit then stands where the payee begins.
+    {0x39, -1, -1, "TipoCheque", "Imprime Cheque", R::None, 0, kChequeTipo, 16, "0123456789"},
+    {0x39, -1, -1, "ImprimeCheque", "Imprime Cheque", R::None, 0, kCheque},
+    {0x5E, -1, -1, "ChequeTQ6000", "Cheque TQ-6000", R::None, 0, kChequeTq6000},
+    {0x78, -1, -1, "ImprimeInfoAdicionais", "Imprime informacoes adicionais (endosso)", R::None, 0,
+     kEndosso},
+    {0x7B, 'R', -1, "EnviaRam", "Recebe Variaveis (ESC 23)", R::Unknown, 0, kRam},
+    // The MFD's last reduction.
+    {0x58, -1, -1, "MapaResumo", "RECEBE DADOS DA ULTIMA REDUCAO", R::Fixed, 621},
+    // Restaurant.
+    {0x50, '0', -1, "RegistraVenda", "Registra Venda", R::None, 0, kRestVenda},
+    {0x50, '1', -1, "CancelaVenda", "Cancela Venda", R::None, 0, kRestVenda},
+    {0x50, '2', 7, "AbreCCM", "Abre Cupom de Conferencia", R::None, 0, kRestMesa},
+    {0x50, '2', 12, "ConferenciaMesa", "Conferencia de Mesa", R::None, 0, kRestConfPct},
+    {0x50, '2', -1, "ConferenciaMesa", "Conferencia de Mesa", R::None, 0, kRestConfVal},
+    {0x50, '3', -1, "JuntaTransfereMesa", "Juncao/Transferencia de Mesa", R::None, 0, kRestJunta},
+    {0x50, '4', -1, "CupomFiscalR", "Abre Cupom Fiscal", R::None, 0, kRestCupom},
+    {0x50, '5', -1, "TransferenciaItens", "Transferencia de Itens", R::None, 0, kRestTransf},
+    {0x50, '6', -1, "RelatorioMesasAberto", "Relatorio de Mesas em Aberto", R::None, 0,
+     kRestRelatorio},
+    {0x50, '7', -1, "ImprimeCardapio", "Imprime o Cardapio", R::None, 0, kSub},
+    {0x50, '8', -1, "RecebeMemoriaLivre", "Recebe Memoria Livre", R::Fixed, 3, kSub},
+    {0x50, ':', -1, "FechaCCM", "Fecha Cupom de Conferencia", R::None, 0, kRestFechaCCM},
+    {0x50, ';', -1, "FechaFrac", "Fechamento Fracionado de Cupom Fiscal", R::None, 0, kRestFrac},
+    {0x50, '<', -1, "RelMesasAbertoSerial", "Relatorio de Mesas em Aberto pela Serial", R::Text, 0,
+     kSub},
+    {0x50, '=', -1, "CardapioPelaSerial", "Cardapio pela Serial", R::Text, 0, kSub},
+    {0x50, '>', -1, "RecebeRegMesa", "Recebe Registros da Mesa", R::Text, 0, kRestMesa},
 };
 
 // Register lengths (0 to 254); -1 where no register is known.
@@ -236,6 +315,12 @@ const CommandSpec* find_command(const uint8_t* payload, std::size_t n) {
     if (c.number != payload[1]) continue;
     if (c.sub >= 0 && (n < 3 || payload[2] != c.sub)) continue;
     if (c.length >= 0 && static_cast<std::size_t>(c.length) != n) continue;
+    if (c.probe) {
+      if (c.probe_at >= n) continue;
+      bool in = false;
+      for (const char* q = c.probe; *q; ++q) in = in || static_cast<uint8_t>(*q) == payload[c.probe_at];
+      if (!in) continue;
+    }
     return &c;
   }
   return nullptr;

@@ -57,6 +57,8 @@ enum class ReplyData : uint8_t {
   Fixed,     // `reply_length` data bytes before the status bytes
   Register,  // a register read: the register's length (register_length) before the status
   Text,      // a text after the status bytes, ended by ETX
+  ZeroText,  // a text ended by a zero byte, before the status bytes
+  Unknown,   // the console reads no reply of its own: a silence or the next frame ends it
 };
 
 struct CommandSpec {
@@ -68,6 +70,10 @@ struct CommandSpec {
   ReplyData reply = ReplyData::None;
   uint32_t reply_length = 0;
   std::span<const FieldSpec> fields = {};
+  // When set, the row fits only a payload whose byte at `probe_at` is one
+  // of `probe` (a layout told from another by what stands at a place).
+  uint16_t probe_at = 0;
+  const char* probe = nullptr;
 };
 
 // Every command row; for the tests that walk the table.

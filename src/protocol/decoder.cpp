@@ -167,6 +167,13 @@ long Decoder::reply_needs() const {
       data = owed_.reg < 0 ? -1 : register_length(static_cast<unsigned>(owed_.reg));
       if (data < 0) return -1;
       break;
+    case ReplyData::Unknown:
+      return -1;
+    case ReplyData::ZeroText: {
+      for (std::size_t i = 1; i < b.size(); ++i)
+        if (b[i] == 0) return std::max(0L, static_cast<long>(i) + 1 + status - static_cast<long>(b.size()));
+      return -1;
+    }
     case ReplyData::Text: {
       const long head = 1 + status;
       const long got = static_cast<long>(b.size());
@@ -260,6 +267,20 @@ void Decoder::close_reply(std::vector<Record>& out, bool complete) {
       case ReplyData::Text:
         text = true;
         break;
+      case ReplyData::Unknown:
+        d.length_known = false;
+        break;
+      case ReplyData::ZeroText: {
+        std::size_t z = 1;
+        while (z < got && b[z] != 0) ++z;
+        if (z < got) {
+          data = z;  // the text and its zero
+        } else {
+          data = got - 1;
+          complete = false;
+        }
+        break;
+      }
     }
   }
   if (!d.length_known) {
@@ -267,7 +288,12 @@ void Decoder::close_reply(std::vector<Record>& out, bool complete) {
     data = got >= 1 + status ? got - 1 - status : 0;
   }
   const std::size_t data_end = std::min(got, 1 + data);
-  d.data.assign(b.begin() + 1, b.begin() + static_cast<long>(data_end));
+  if (o.spec && o.spec->reply == ReplyData::ZeroText) {
+    d.text.assign(b.begin() + 1, b.begin() + static_cast<long>(data_end));
+    if (!d.text.empty() && d.text.back() == 0) d.text.pop_back();
+  } else {
+    d.data.assign(b.begin() + 1, b.begin() + static_cast<long>(data_end));
+  }
   std::size_t k = data_end;
   if (got >= k + 2) {
     d.has_status = true;

@@ -60,7 +60,7 @@ TEST_P(Conversation, DecodesToTheseLines) {
 
 const Case kCases[] = {
     {"CancelWithConsumer",
-     {{Dir::Tx, frame(ESC + "\x0E" "12345678901JOSE"), 0}, {Dir::Rx, ACK + std::string("\0\0", 2), 38}},
+     {{Dir::Tx, frame(ESC + "\x0E" "12345678901                  JOSE"), 0}, {Dir::Rx, ACK + std::string("\0\0", 2), 38}},
      {"TX 0E CancelaCupomFiscal  CPF=12345678901  nome=JOSE", "RX ACK 00 00  ok  38 ms"}},
     {"Nak", {{Dir::Tx, frame(ESC + "\x06"), 0}, {Dir::Rx, NAK, 5}}, {"TX 06 LeituraX", "RX NAK  5 ms"}},
     {"CommandRefusedByStatusBits",

@@ -5,6 +5,7 @@
 #include "link/link.h"
 #include "link/serial.h"
 #include "platform/keys.h"
+#include "protocol/decoder.h"
 #include "shell/factory.h"
 #include "support/fake_printer.h"
 #include "support/headless_fixture.h"
@@ -87,6 +88,39 @@ TEST_F(ScriptedCoupon, SendsTheFixedPayloadsInOrderAndReadsEveryReplyByte) {
   // Three bytes read per command: nothing left over, no window drawn.
   EXPECT_EQ(comm::ptr_ret(), comm::ptr_ins());
   EXPECT_FALSE(env.shows("Aguardando"));
+}
+
+// The scripted coupon as the decoder reads the line: each frame named, with
+// the values the script put in, each acknowledged.
+TEST_F(ScriptedCoupon, TheDecoderNamesEveryCommandAndGivesBackItsValues) {
+  shell::ImprimeCFcomNItens(2);
+  protocol::Decoder d;
+  std::vector<protocol::Record> out;
+  d.feed(protocol::Dir::Tx, fake.written.data(), fake.written.size(), 0, out);
+  d.finish(out);
+  std::vector<std::string> lines;
+  for (const auto& r : out) {
+    ASSERT_EQ(r.type, protocol::Record::Type::Frame) << protocol::line(r);
+    ASSERT_NE(r.frame.spec, nullptr) << protocol::line(r);
+    for (const auto& f : r.frame.fields) EXPECT_FALSE(f.partial) << protocol::line(r);
+    lines.push_back(protocol::line(r));
+  }
+  const std::vector<std::string> want = {
+      "TX 00 AbreFis2",
+      "TX 09 Item  codigo=0000000001234  descricao= Bisc. Vitaminado  aliquota=FF  qtde=1  "
+      "unitario=12,34  desconto_pct=0,00",
+      "TX 09 Item  codigo=0000000001234  descricao= Bisc. Vitaminado  aliquota=FF  qtde=2  "
+      "unitario=12,34  desconto_pct=0,00",
+      "TX 20 FechacomForma  acr_desc=A  percentual=0,00",
+      "TX 48 Forma  forma=04  valor=1000,00",
+      "TX 22 EncerraFech",
+      "TX 42 AbreCompNaoFiscalVinc  forma=cartao",
+      "TX 43 UsaCompNaofiscalVinc  texto=CTEF 0000000012354\\x0A DEBITO EM CONTA CORRENTE\\x0A "
+      "CARTAO:54658797546546464321\\x0A\\x0A\\x0ATRANSFERENCIA AUTORIZADA COM SENHA "
+      "PESSOAL\\x0ATRANSACAO EFETUADA POR T.E.F                             ********CHEQUE "
+      "ELETRONICO*********\\x0A",
+      "TX 15 FechaNaoFiscal"};
+  EXPECT_EQ(lines, want);
 }
 
 TEST_F(ScriptedCoupon, ItemNumbersHaveFourDigits) {
