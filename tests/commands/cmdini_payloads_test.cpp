@@ -118,10 +118,12 @@ INSTANTIATE_TEST_SUITE_P(
         CasoComando{"FormsGapIsSentAsBlankRecord", cmd::PrgNFormas2,
                     formas({K({kEnter, kEnter}), K({"Cartao", kEnter, "n"})}) + K({"1", kEnter}),
                     {ESC("I" + std::string(16, ' ') + "0" + pad("Cartao", 16) + "0")}},
-        // Escape at the TEF prompt is no answer; only S, N and Enter are.
+        // Only S, N and Enter answer the TEF prompt; Escape gives it all up.
         CasoComando{"FormsTefIgnoresOtherKeys", cmd::PrgNFormas2,
-                    formas({K({"Dinheiro", kEnter, kEsc, "x", keys::kDown, "s"})}) + K({"1", kEnter}),
+                    formas({K({"Dinheiro", kEnter, "x", keys::kDown, "s"})}) + K({"1", kEnter}),
                     {ESC("I" + pad("Dinheiro", 16) + "1")}},
+        CasoComando{"FormsEscapeAtTefSendsNothing", cmd::PrgNFormas2,
+                    K({"Dinheiro", kEnter, kEsc}), {}},
         CasoComando{"FormsEscapeAtANameSendsNothing", cmd::PrgNFormas2,
                     K({"Cheque", kEnter, "S", "Cart", kEsc}), {}},
         CasoComando{"FormsNotConfirmed", cmd::PrgNFormas2,
