@@ -2,6 +2,9 @@
 // from the receive ring since that frame went out.
 #include "link/dump.h"
 
+#include <algorithm>
+#include <string>
+
 #include "link/frame.h"
 #include "link/serial.h"
 #include "ui/console.h"
@@ -20,9 +23,16 @@ constexpr short kEscKey = 27;
 const char* const kSentTitle = "DUMP DOS DADOS ENVIADOS NO ULTIMO COMANDO.";
 const char* const kReceivedTitle = "DUMP DOS DADOS RECEBIDOS NO ULTIMO COMANDO.";
 
+// Above the received bytes, when the ring no longer holds all of them.
+std::string g_note;
+
 void title(const char* text) {
   ui::gotoxy(10, 1);
   ui::cputs(text);
+  if (text == kReceivedTitle && !g_note.empty()) {
+    ui::gotoxy(10, 2);
+    ui::cputs(g_note);
+  }
 }
 
 // Lays out `count` bytes, byte(k) giving the k-th, 16 to a line from row 3.
@@ -64,14 +74,24 @@ void DUMP_SCREEN() {
   dump_bytes(old_ptr_tx(), kSentTitle, false, [out](unsigned k) { return out[k]; });
   ui::Le_Tecla();
 
+  // A long reply goes round the ring many times: what the ring still holds
+  // is its last bytes, up to the ring's capacity less what is waiting
+  // unread (the reader writes there next).  The offsets count from the
+  // first byte shown.
+  const uint64_t taken = taken_since_frame();
+  const unsigned to = ptr_ret();
+  const unsigned held = kRingSize - 1 - pending();
+  const auto count = static_cast<unsigned>(std::min<uint64_t>(taken, held));
+  const unsigned from = (to + kRingSize - count) % kRingSize;
+  g_note.clear();
+  if (count < taken)
+    g_note = "Recebidos " + std::to_string(taken) + " bytes; mostrados os ultimos " + std::to_string(count) + ".";
   ui::clrscr();
   title(kReceivedTitle);
-  const unsigned from = old_ptr_rx;
-  const unsigned to = ptr_ret();
-  const unsigned count = (to + kRingSize - from) % kRingSize;
   const bool shown = dump_bytes(count, kReceivedTitle, true, [from](unsigned k) {
     return bufin_at(static_cast<uint16_t>((from + k) % kRingSize));
   });
+  g_note.clear();
   if (shown) ui::Le_Tecla();
 }
 

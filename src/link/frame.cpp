@@ -2,6 +2,7 @@
 #include "link/frame.h"
 
 #include <cstring>
+#include <string>
 
 #include "link/control_bytes.h"
 #include "link/link.h"
@@ -40,6 +41,7 @@ void Transmite(char* Protocolo, uint8_t op, int16_t len) {
   if (s.aborts == aborts) send();
   RTS(1);
   s.old_ptr_rx = ptr_ret();
+  s.taken_since_frame = 0;
   s.Answ = static_cast<uint8_t>(getdado(1000));
 }
 
@@ -97,9 +99,9 @@ void TrataRetornoDeErros() {
   if (link().s.flgabort)
     ui::cputs("Comando Abortado");
   else if (code < kFiscalErrorCount)
-    ui::cputs(FiscalErrors[code]);
+    ui::cputs_wrapped(FiscalErrors[code]);
   else
-    ui::cprintf("RETORNO_DESCONHECIDO (código %u)"_cp, code);
+    ui::cputs_wrapped("RETORNO_DESCONHECIDO (código "_cp + std::to_string(code) + ")");
   ui::cputs("\n");
 }
 

@@ -36,6 +36,7 @@
 #include <chrono>
 #include <condition_variable>
 #include <cstdint>
+#include <cstdio>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -97,6 +98,13 @@ struct Shared {
   operator T() const { return v.load(); }  // NOLINT
 };
 
+// The --trace file (trace.cpp): main thread only.
+struct TraceFile {
+  std::FILE* f = nullptr;
+  std::vector<uint8_t> raw;  // probe bytes not yet written
+  std::chrono::system_clock::time_point raw_at;
+};
+
 struct LinkState {
   // --- shared with the reader thread ---
   // The ring is single-producer, single-consumer: the reader writes the
@@ -140,11 +148,17 @@ struct LinkState {
   // Bytes taken by getdado since it last looked at the terminal for a
   // request to leave (serial_rx.cpp).
   unsigned taken_since_look = 0;
+  // Open while --trace is on; a reset closes it first (reset_link).
+  TraceFile trace;
 
   // Frame and reply.
   uint8_t protocolFull = 0;
   uint8_t Answ = 0;
   uint16_t old_ptr_rx = 0;
+  // Bytes taken since the last frame went out (since old_ptr_rx), however
+  // many times the ring went round meanwhile: the dump says how many of
+  // them the ring no longer holds.
+  uint64_t taken_since_frame = 0;
 
   // The port table starts from the configured paths.
   LinkState();

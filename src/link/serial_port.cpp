@@ -65,7 +65,12 @@ bool open_port(bool reset, std::string& why) {
     }
     L.s.rts = true;
   }
-  if (reset) L.s.ptr_tx = 0;
+  if (reset) {
+    L.s.ptr_tx = 0;
+    // The ring holds nothing of the last frame's reply any more.
+    L.s.old_ptr_rx = 0;
+    L.s.taken_since_frame = 0;
+  }
   L.s.dtr = true;
 
   const std::string& path = L.s.com_info[L.s.which_com].path;
