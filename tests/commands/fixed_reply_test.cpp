@@ -7,6 +7,7 @@
 
 #include "cmdrel_fixture.h"
 #include "commands/cheque.h"
+#include "commands/cmdgav.h"
 #include "commands/cmdini.h"
 #include "commands/rest.h"
 #include "link/link.h"
@@ -25,6 +26,7 @@ const Row kRows[] = {
     {"RecebeMemoriaLivre", cmd::RecebeMemoriaLivre, 3},
     {"EstadoCheque", cmd::EstadoCheque, 1},
     {"Trunca", cmd::Trunca, 1},
+    {"Sgaveta", cmd::Sgaveta, 1},
 };
 
 class FixedReply : public PrinterTest {};
