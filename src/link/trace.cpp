@@ -97,6 +97,16 @@ void tx(const uint8_t* data, size_t n) {
   std::fflush(g_trace.f);
 }
 
+void discarded(size_t n) {
+  if (!g_trace.f) return;
+  // After the records of the bytes it speaks of.
+  write_received();
+  flush_raw();
+  std::fprintf(g_trace.f, "%s -- %zu bytes waiting before the frame discarded\n", stamp(Clock::now(), false).c_str(),
+               n);
+  std::fflush(g_trace.f);
+}
+
 void tx_raw(uint8_t b) {
   if (!g_trace.f) return;
   write_received();
