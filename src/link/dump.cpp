@@ -2,8 +2,12 @@
 // from the receive ring since that frame went out.
 #include "link/dump.h"
 
+#include <string>
+#include <vector>
+
 #include "link/frame.h"
 #include "link/serial.h"
+#include "protocol/decoder.h"
 #include "ui/console.h"
 #include "ui/fields.h"
 #include "ui/newmenu.h"
@@ -23,6 +27,42 @@ const char* const kReceivedTitle = "DUMP DOS DADOS RECEBIDOS NO ULTIMO COMANDO."
 void title(const char* text) {
   ui::gotoxy(10, 1);
   ui::cputs(text);
+}
+
+// The last frame and its reply, decoded: what the hex below says, in
+// words.  The line is CP850 with no control byte; it is cut to the row.
+struct Decoded {
+  std::string frame, reply;
+};
+
+template <typename SentAt, typename ReceivedAt>
+Decoded decode(unsigned sent, SentAt sent_at, unsigned received, ReceivedAt received_at) {
+  protocol::Decoder d;
+  std::vector<protocol::Record> out;
+  std::vector<uint8_t> b;
+  for (unsigned k = 0; k < sent; ++k) b.push_back(sent_at(k));
+  d.feed(protocol::Dir::Tx, b.data(), b.size(), 0, out);
+  b.clear();
+  for (unsigned k = 0; k < received; ++k) b.push_back(received_at(k));
+  d.feed(protocol::Dir::Rx, b.data(), b.size(), 0, out);
+  d.finish(out);
+  Decoded r;
+  // The frame and the reply first; bytes that are neither (a batch that
+  // holds only the end of a long frame) when there is nothing else.  The
+  // dump has no times: the reply's time is left out.
+  for (const bool stray : {false, true})
+    for (const auto& rec : out) {
+      std::string& to = rec.dir == protocol::Dir::Tx ? r.frame : r.reply;
+      if (to.empty() && (rec.type == protocol::Record::Type::Stray) == stray)
+        to = protocol::line(rec, false);
+    }
+  return r;
+}
+
+void decoded_line(const std::string& text) {
+  if (text.empty()) return;
+  ui::gotoxy(2, 2);
+  ui::cputs(text.substr(0, 77).c_str());
 }
 
 // Lays out `count` bytes, byte(k) giving the k-th, 16 to a line from row 3.
@@ -61,17 +101,19 @@ void DUMP_SCREEN() {
   ui::CreateWindow(1, 1, 80, 24);
   title(kSentTitle);
   const uint8_t* out = bufout();
+  const unsigned from = old_ptr_rx;
+  const unsigned to = ptr_ret();
+  const unsigned count = (to + kRingSize - from) % kRingSize;
+  const auto at = [from](unsigned k) { return bufin_at(static_cast<uint16_t>((from + k) % kRingSize)); };
+  const Decoded words = decode(old_ptr_tx(), [out](unsigned k) { return out[k]; }, count, at);
+  decoded_line(words.frame);
   dump_bytes(old_ptr_tx(), kSentTitle, false, [out](unsigned k) { return out[k]; });
   ui::Le_Tecla();
 
   ui::clrscr();
   title(kReceivedTitle);
-  const unsigned from = old_ptr_rx;
-  const unsigned to = ptr_ret();
-  const unsigned count = (to + kRingSize - from) % kRingSize;
-  const bool shown = dump_bytes(count, kReceivedTitle, true, [from](unsigned k) {
-    return bufin_at(static_cast<uint16_t>((from + k) % kRingSize));
-  });
+  decoded_line(words.reply);
+  const bool shown = dump_bytes(count, kReceivedTitle, true, at);
   if (shown) ui::Le_Tecla();
 }
 

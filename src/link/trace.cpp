@@ -9,6 +9,8 @@
 #include <vector>
 
 #include "link/link.h"
+#include "platform/cp850.h"
+#include "protocol/decoder.h"
 
 namespace comm {
 
@@ -20,8 +22,20 @@ struct TraceFile {
   std::FILE* f = nullptr;
   std::vector<uint8_t> raw;  // probe bytes not yet written
   Clock::time_point raw_at;
+  trace::Format format = trace::Format::Text;
+  // Both directions as they were traced, read as the protocol: a decoded
+  // record is written when its last byte has been.
+  protocol::Decoder decoder;
 };
 TraceFile g_trace;
+trace::Format g_next_format = trace::Format::Text;
+
+protocol::Micros micros(Clock::time_point t) {
+  return std::chrono::duration_cast<std::chrono::microseconds>(t.time_since_epoch()).count();
+}
+Clock::time_point from_micros(protocol::Micros us) {
+  return Clock::time_point(std::chrono::duration_cast<Clock::duration>(std::chrono::microseconds(us)));
+}
 
 std::string stamp(Clock::time_point t, bool with_date) {
   const std::time_t secs = Clock::to_time_t(t);
@@ -36,7 +50,7 @@ std::string stamp(Clock::time_point t, bool with_date) {
 
 // 16 bytes a line: offset, hex, then the characters, with everything
 // outside printable ASCII (control bytes, CP850 letters) shown as '.'.
-void write_record(Clock::time_point at, const char* dir, const uint8_t* p, size_t n) {
+void write_hex(Clock::time_point at, const char* dir, const uint8_t* p, size_t n) {
   const std::string when = stamp(at, false);
   for (size_t off = 0; off < n; off += 16) {
     std::string hex, chars;
@@ -53,6 +67,30 @@ void write_record(Clock::time_point at, const char* dir, const uint8_t* p, size_
     std::fprintf(g_trace.f, "%s %s %04zX  %s |%s|\n", when.c_str(), dir, off, hex.c_str(),
                  chars.c_str());
   }
+}
+
+// The records the decoder has closed: in the text format one line each,
+// marked "==" after the time of its last byte (UTF-8, as the rest of the
+// file: the line itself holds no control byte); in JSON lines one object.
+void write_decoded(std::vector<protocol::Record>& recs) {
+  for (const protocol::Record& r : recs) {
+    const std::string when = stamp(from_micros(r.last_at), false);
+    if (g_trace.format == trace::Format::Jsonl) {
+      const std::string extra = "\"time\":\"" + when + "\",";
+      std::fprintf(g_trace.f, "%s\n", protocol::json(r, extra).c_str());
+    } else {
+      std::fprintf(g_trace.f, "%s == %s\n", when.c_str(), cp850::to_utf8(protocol::line(r)).c_str());
+    }
+  }
+  recs.clear();
+}
+
+void write_record(Clock::time_point at, const char* dir, const uint8_t* p, size_t n) {
+  if (g_trace.format == trace::Format::Text) write_hex(at, dir, p, n);
+  std::vector<protocol::Record> recs;
+  const auto d = dir[0] == 'T' ? protocol::Dir::Tx : protocol::Dir::Rx;
+  g_trace.decoder.feed(d, p, n, micros(at), recs);
+  write_decoded(recs);
 }
 
 void flush_raw() {
@@ -80,12 +118,18 @@ void write_received() {
 
 namespace trace {
 
+void set_format(Format f) { g_next_format = f; }
+
 bool enabled() { return g_trace.f != nullptr; }
 
 void drain() {
   if (!g_trace.f) return;
   write_received();
   flush_raw();
+  // A reply whose length only a silence tells is written once it has come.
+  std::vector<protocol::Record> recs;
+  g_trace.decoder.expire(micros(Clock::now()), recs);
+  write_decoded(recs);
   std::fflush(g_trace.f);
 }
 
@@ -107,6 +151,9 @@ void tx_raw(uint8_t b) {
 void close() {
   if (!g_trace.f) return;
   drain();
+  std::vector<protocol::Record> recs;
+  g_trace.decoder.finish(recs);
+  write_decoded(recs);
   std::fclose(g_trace.f);
   g_trace = TraceFile{};
   Link& L = link();
@@ -126,7 +173,11 @@ bool set_trace_file(const std::string& path, std::string& error) {
     return false;
   }
   g_trace.f = f;
-  std::fprintf(f, "# ecf-console trace opened %s\n", stamp(Clock::now(), true).c_str());
+  g_trace.format = g_next_format;
+  if (g_trace.format == trace::Format::Jsonl)
+    std::fprintf(f, "{\"opened\":\"%s\",\"program\":\"ecf-console\"}\n", stamp(Clock::now(), true).c_str());
+  else
+    std::fprintf(f, "# ecf-console trace opened %s\n", stamp(Clock::now(), true).c_str());
   std::fflush(f);
   Link& L = link();
   std::lock_guard<std::mutex> g(L.mu);

@@ -1,5 +1,8 @@
 // The --trace file: every batch sent and every chunk received, appended
-// with the wall-clock time and the direction, in hex and as characters.
+// with the wall-clock time and the direction, in hex and as characters,
+// and under each frame and each reply its decoded line ("TX 06 LeituraX",
+// "RX ACK 00 00  ok  38 ms").  In the JSON-lines format each frame, reply
+// or run of stray bytes is one JSON object instead, for tools.
 //
 // Received bytes are stamped by the reader thread as they arrive and kept
 // (under the link's lock) until the main thread writes them, which it does
@@ -11,6 +14,10 @@
 #include <cstdint>
 
 namespace comm::trace {
+
+enum class Format { Text, Jsonl };
+// For the next file opened (set_trace_file); text unless said.
+void set_format(Format f);
 
 bool enabled();
 // A batch handed to the device.

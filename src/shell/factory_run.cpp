@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "link/serial.h"
+#include "link/trace.h"
 #include "platform/platform.h"
 #include "platform/real_platform.h"
 #include "shell/factory.h"
@@ -119,6 +120,7 @@ int run(int argc, char** argv) {
   // the user's and nothing has been sent to the printer.
   ui::modo_getch = keystroke_mode(o.mode);
   if (!ui::open_keyboard_files(ui::modo_getch, error)) return fail(error, 1);
+  comm::trace::set_format(o.trace_jsonl ? comm::trace::Format::Jsonl : comm::trace::Format::Text);
   if (!o.trace.empty() && !comm::set_trace_file(o.trace, error))
     return fail("--trace: " + error, 1);
   shell_state().new_protocol_at_start = new_protocol_at_start(o);

@@ -4,8 +4,12 @@
 #include <fstream>
 #include <sstream>
 
+#include <vector>
+
 #include "link/detect.h"
+#include "link/trace.h"
 #include "link_fixture.h"
+#include "support/json_check.h"
 
 namespace link_test {
 namespace {
@@ -22,6 +26,7 @@ class TraceTest : public LinkTest {
   void TearDown() override {
     std::string error;
     comm::set_trace_file("", error);
+    comm::trace::set_format(comm::trace::Format::Text);
     std::error_code ec;
     fs::remove(file_, ec);
     LinkTest::TearDown();
@@ -76,6 +81,82 @@ TEST_F(TraceTest, ProbeBytesSentOneByOneMakeOneRecord) {
   const std::string t = contents();
   EXPECT_NE(t.find(" TX 0000  02 04 00 1B 13 2E 00 "), std::string::npos) << t;
   EXPECT_NE(t.find(" RX 0000  06 "), std::string::npos) << t;
+}
+
+// Under the hex of each frame and of each reply, its decoded line, marked
+// "==": the command named with its fields, the reply read.  Texts are
+// UTF-8 as in the rest of the file, control bytes written as \xNN.
+TEST_F(TraceTest, EachFrameAndReplyHasItsDecodedLineUnderItsHex) {
+  std::string error;
+  ASSERT_TRUE(comm::set_trace_file(file_.string(), error)) << error;
+  std::vector<Bytes> replies = {{0x06, 0x00, 0x00}, {0x15}, {0x06, 0x08, 0x01}};
+  size_t next = 0;
+  fake->on_frame = [&](const Bytes&) { fake->arrive_after(5, replies.at(next++)); };
+  std::string texto = "\x1B\x14S\xC6o\nPaulo";  // "São", a line feed
+  comm::Transmite(texto.data(), 0, 0);
+  comm::getdado(1000);
+  comm::getdado(1000);
+  char leitura[] = "\x1B\x06";
+  comm::Transmite(leitura, 0, 0);
+  char item[] = "\x1B\x1F" "0003";
+  comm::Transmite(item, 0, 0);
+  comm::getdado(1000);
+  comm::getdado(1000);
+  const std::string t = contents();
+  const std::vector<std::string> in_order = {
+      " TX 0000  02 0D 00 1B 14 53 C6",
+      " == TX 14 Naofiscal  texto=S\xC3\xA3o\\x0APaulo\n",
+      " RX 0000  06 00 00",
+      " == RX ACK 00 00  ok  ",
+      " TX 0000  02 04 00 1B 06 21 00",
+      " == TX 06 LeituraX\n",
+      " RX 0000  15",
+      " == RX NAK  ",
+      " == TX 1F CancitNum  item=0003\n",
+      " == RX ACK 08 01  Comando Invalido  "};
+  size_t at = 0;
+  for (const std::string& want : in_order) {
+    const size_t found = t.find(want, at);
+    ASSERT_NE(found, std::string::npos) << "no \"" << want << "\" after " << at << " in\n" << t;
+    at = found + want.size();
+  }
+}
+
+// In JSON lines every line is one valid JSON object: the opening, then one
+// a frame or reply, the texts in UTF-8 with control bytes escaped; no hex
+// lines.
+TEST_F(TraceTest, JsonLinesHoldOneValidObjectAFrameOrReply) {
+  comm::trace::set_format(comm::trace::Format::Jsonl);
+  std::string error;
+  ASSERT_TRUE(comm::set_trace_file(file_.string(), error)) << error;
+  fake->on_frame = [&](const Bytes&) { fake->arrive_after(5, {0x06, 0x00, 0x00}); };
+  std::string texto = "\x1B\x14S\xC6o\n\"Paulo\"\x1B";
+  comm::Transmite(texto.data(), 0, 0);
+  comm::getdado(1000);
+  comm::getdado(1000);
+  const std::string t = contents();
+  std::istringstream lines(t);
+  std::vector<std::map<std::string, std::string>> objects;
+  for (std::string l; std::getline(lines, l);) {
+    const auto o = testing_support::JsonReader::object(l);
+    ASSERT_TRUE(o.has_value()) << "not one JSON object: " << l;
+    objects.push_back(*o);
+  }
+  ASSERT_EQ(objects.size(), 3u) << t;
+  EXPECT_EQ(objects[0].count("opened"), 1u);
+  EXPECT_EQ(objects[1].at("dir"), "tx");
+  EXPECT_EQ(objects[1].at("type"), "frame");
+  EXPECT_EQ(objects[1].at("handler"), "Naofiscal");
+  EXPECT_EQ(objects[1].at("command"), "20");
+  EXPECT_EQ(objects[1].at("bytes").substr(0, 14), "02 10 00 1B 14");
+  EXPECT_NE(objects[1].at("fields").find("\"value\":\"S\xC3\xA3o\\u000A\\\"Paulo\\\"\\u001B\""),
+            std::string::npos)
+      << objects[1].at("fields");
+  EXPECT_EQ(objects[2].at("dir"), "rx");
+  EXPECT_EQ(objects[2].at("reply"), "ACK");
+  EXPECT_EQ(objects[2].at("executed"), "true");
+  EXPECT_EQ(objects[2].at("exchange"), objects[1].at("exchange"));
+  EXPECT_EQ(objects[2].at("line").substr(0, 18), "RX ACK 00 00  ok  ");
 }
 
 TEST_F(TraceTest, FileThatCannotBeOpenedIsNamedInTheError) {
