@@ -56,7 +56,11 @@ std::string fmt(const char* f, unsigned a) {
 std::string ms(Micros us) {
   char buf[32];
   if (us < 0) us = 0;
-  std::snprintf(buf, sizeof buf, "%lld ms", static_cast<long long>((us + 500) / 1000));
+  // Under 10 ms a tenth tells a reply at once from one that took a while.
+  if (us < 9950)
+    std::snprintf(buf, sizeof buf, "%.1f ms", static_cast<double>(us) / 1000.0);
+  else
+    std::snprintf(buf, sizeof buf, "%lld ms", static_cast<long long>((us + 500) / 1000));
   return buf;
 }
 
