@@ -5,12 +5,12 @@
 #include "commands/campos.h"
 #include "link/control_bytes.h"
 #include "link/frame.h"
-#include "link/menu_table.h"
 #include "link/serial.h"
 #include "platform/cp850.h"
 #include "ui/colors.h"
 #include "ui/console.h"
 #include "ui/keyboard.h"
+#include "ui/menu_table.h"
 #include "ui/newmenu.h"
 
 namespace cmd {
@@ -42,7 +42,7 @@ void NomeMoeda(const char* titulo, const char* rotulo, int coluna, int largura, 
 }  // namespace
 
 void Cheques() {
-  comm::run_menu({.ci = 4,
+  ui::run_menu({.ci = 4,
                   .li = 6,
                   .cf = 59,
                   .lf = 20,
@@ -60,7 +60,7 @@ void Cheques() {
 }
 
 void PrintCheque() {
-  comm::run_menu({.ci = 4,
+  ui::run_menu({.ci = 4,
                   .li = 6,
                   .cf = 59,
                   .lf = 20,

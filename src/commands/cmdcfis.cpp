@@ -4,9 +4,9 @@
 
 #include "commands/campos.h"
 #include "link/frame.h"
-#include "link/menu_table.h"
 #include "link/serial.h"
 #include "platform/cp850.h"
+#include "ui/menu_table.h"
 #include "ui/newmenu.h"
 
 namespace cmd {
@@ -19,7 +19,7 @@ void ComandoSimples(char numero) {
 }
 
 void Menu2(int tipo) {
-  std::vector<comm::MenuEntry> entries = {
+  std::vector<ui::MenuEntry> entries = {
       {"[ 0 ] - Abre Cupom Fiscal", AbreFis2},
       {"[ 1 ] - Vende Item", Item},
       {"[ 2 ] - Cancela Último item Vendido"_cp, [] { ComandoSimples(0x0D); }},
@@ -50,7 +50,7 @@ void Menu2(int tipo) {
     entries[0] = {"[ 0 ] - Abre Bilhete de Passagem", Bilhete};
     for (size_t i = 9; i < entries.size(); ++i) entries[i].text = nullptr;
   }
-  comm::run_menu({.ci = 4,
+  ui::run_menu({.ci = 4,
                   .li = 1,
                   .cf = 68,
                   .lf = 23,

@@ -9,7 +9,7 @@
 
 #include <vector>
 
-#include "link/menu_table.h"
+#include "ui/menu_table.h"
 
 namespace cmd {
 
@@ -70,7 +70,7 @@ void AcresDescItem(char comando);
 void CancelaAcresDescItem(char comando);
 // The submenu of those commands, the coupon's or the voucher's: the same
 // window and title for both, and no dump key (F1 does nothing there).
-void MenuNovos(std::vector<comm::MenuEntry> entries);
+void MenuNovos(std::vector<ui::MenuEntry> entries);
 }  // namespace passos
 
 }  // namespace cmd

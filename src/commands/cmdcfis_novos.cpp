@@ -9,8 +9,8 @@
 #include "commands/campos.h"
 #include "commands/cmdcfis.h"
 #include "link/frame.h"
-#include "link/menu_table.h"
 #include "platform/cp850.h"
+#include "ui/menu_table.h"
 #include "ui/newmenu.h"
 
 namespace cmd {
@@ -100,8 +100,8 @@ void CancelaAcresDescItem(char comando) {
   comm::Status(1000);
 }
 
-void MenuNovos(std::vector<comm::MenuEntry> entries) {
-  comm::run_menu({.ci = 4,
+void MenuNovos(std::vector<ui::MenuEntry> entries) {
+  ui::run_menu({.ci = 4,
                   .li = 1,
                   .cf = 68,
                   .lf = 23,

@@ -6,11 +6,11 @@
 
 #include "link/control_bytes.h"
 #include "link/frame.h"
-#include "link/menu_table.h"
 #include "link/serial.h"
 #include "ui/colors.h"
 #include "ui/console.h"
 #include "ui/fields.h"
+#include "ui/menu_table.h"
 #include "ui/newmenu.h"
 
 namespace cmd {
@@ -105,7 +105,7 @@ void AutenticaComLinhaAdicional() {
 }
 
 void Menu7() {
-  comm::run_menu({.ci = 10,
+  ui::run_menu({.ci = 10,
                   .li = 5,
                   .cf = 70,
                   .lf = 15,

@@ -3,11 +3,11 @@
 #include "commands/campos.h"
 #include "commands/cmdini_payloads.h"
 #include "link/frame.h"
-#include "link/menu_table.h"
 #include "link/serial.h"
 #include "platform/cp850.h"
 #include "ui/colors.h"
 #include "ui/keyboard.h"
+#include "ui/menu_table.h"
 #include "ui/newmenu.h"
 #include "ui/pergunta.h"
 
@@ -30,7 +30,7 @@ void Espacamento(char comando) {
 }  // namespace
 
 void Menu5() {
-  comm::run_menu({.ci = 9,
+  ui::run_menu({.ci = 9,
                   .li = 5,
                   .cf = 69,
                   .lf = 20,

@@ -2,12 +2,12 @@
 
 #include "commands/campos.h"
 #include "commands/cmdcfis.h"
-#include "link/menu_table.h"
+#include "ui/menu_table.h"
 
 namespace cmd {
 
 void Menu4b() {
-  comm::run_menu({.ci = 9,
+  ui::run_menu({.ci = 9,
                   .li = 3,
                   .cf = 69,
                   .lf = 24,

@@ -6,8 +6,8 @@
 #include "commands/cmdcfis.h"
 #include "commands/cmdopns.h"
 #include "link/frame.h"
-#include "link/menu_table.h"
 #include "platform/cp850.h"
+#include "ui/menu_table.h"
 #include "ui/newmenu.h"
 
 namespace cmd {

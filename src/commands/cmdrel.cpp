@@ -6,12 +6,12 @@
 #include "commands/cmdrel_internal.h"
 #include "commands/cmdrel_payloads.h"
 #include "link/frame.h"
-#include "link/menu_table.h"
 #include "link/serial.h"
 #include "ui/colors.h"
 #include "ui/console.h"
 #include "ui/fields.h"
 #include "ui/keyboard.h"
+#include "ui/menu_table.h"
 #include "ui/newmenu.h"
 #include "ui/pergunta.h"
 
@@ -105,7 +105,7 @@ void Reducao() {
 }
 
 void Menu4() {
-  comm::run_menu({.ci = 6,
+  ui::run_menu({.ci = 6,
                   .li = 5,
                   .cf = 68,
                   .lf = 15,

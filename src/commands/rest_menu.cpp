@@ -1,14 +1,14 @@
 // The restaurant menu and its information sub-menu.
 #include "commands/cmdcfis.h"
 #include "commands/rest.h"
-#include "link/menu_table.h"
+#include "ui/menu_table.h"
 
 namespace cmd {
 
 void Rest() {
   // The labels skip C, E and J: each key runs the entry that shows it, so
   // no key sends a command other than the one it names.
-  static const comm::MenuTable m{
+  static const ui::MenuTable m{
       .ci = 4,
       .li = 1,
       .cf = 59,
@@ -35,11 +35,11 @@ void Rest() {
           {"[ K ] - Teste", {}},
       },
       .keys_from_labels = true};
-  comm::run_menu(m);
+  ui::run_menu(m);
 }
 
 void Ret_info() {
-  static const comm::MenuTable m{
+  static const ui::MenuTable m{
       .ci = 4,
       .li = 6,
       .cf = 59,
@@ -52,7 +52,7 @@ void Ret_info() {
           {"[ 3 ] - Recebe Registros da Mesa", RecebeRegMesa},
       },
       .keys_from_labels = true};
-  comm::run_menu(m);
+  ui::run_menu(m);
 }
 
 }  // namespace cmd

@@ -9,11 +9,11 @@
 #include "link/control_bytes.h"
 #include "link/dump.h"
 #include "link/frame.h"
-#include "link/menu_table.h"
 #include "link/serial.h"
 #include "platform/cp850.h"
 #include "ui/console.h"
 #include "ui/keyboard.h"
+#include "ui/menu_table.h"
 #include "ui/newmenu.h"
 
 namespace info {
@@ -25,8 +25,8 @@ using comm::ESC;
 void RecebeStatus();
 
 // Entry 16 has no key of its own: the bar and Enter reach it.
-const comm::MenuTable& menu6() {
-  static const comm::MenuTable m{
+const ui::MenuTable& menu6() {
+  static const ui::MenuTable m{
       .ci = 9,
       .li = 3,
       .cf = 69,
@@ -170,7 +170,7 @@ void EnviaRam() {
 }  // namespace
 
 int Menu6() {
-  comm::run_menu(menu6());
+  ui::run_menu(menu6());
   return 27;
 }
 
@@ -207,8 +207,8 @@ void Menu6b() {
 }
 
 void Menu6bContinuacao() {
-  static const comm::MenuTable m = [] {
-    comm::MenuTable t{.ci = 4,
+  static const ui::MenuTable m = [] {
+    ui::MenuTable t{.ci = 4,
                       .li = 1,
                       .cf = 68,
                       .lf = 23,
@@ -218,7 +218,7 @@ void Menu6bContinuacao() {
     for (const Chave& c : kContinuacao) t.entries.push_back({menu6c[int(c.key)], [&c] { retorno(c); }});
     return t;
   }();
-  comm::run_menu(m);
+  ui::run_menu(m);
 }
 
 }  // namespace info

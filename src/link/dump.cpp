@@ -2,6 +2,7 @@
 // from the receive ring since that frame went out.
 #include "link/dump.h"
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -24,27 +25,52 @@ constexpr short kEscKey = 27;
 const char* const kSentTitle = "DUMP DOS DADOS ENVIADOS NO ULTIMO COMANDO.";
 const char* const kReceivedTitle = "DUMP DOS DADOS RECEBIDOS NO ULTIMO COMANDO.";
 
+// Above the received bytes, when the ring no longer holds all of them.
+std::string g_note;
+
 void title(const char* text) {
   ui::gotoxy(10, 1);
   ui::cputs(text);
+  if (text == kReceivedTitle && !g_note.empty()) {
+    ui::gotoxy(10, 2);
+    ui::cputs(g_note);
+  }
+}
+
+// The received bytes the ring still holds: a long reply goes round the
+// ring many times, and what it still holds is its last bytes, up to the
+// ring's capacity less what is waiting unread (the reader writes there
+// next).
+struct Received {
+  uint64_t taken;  // taken since the frame went out
+  unsigned from;   // ring position of the first one held
+  unsigned count;  // how many are held
+};
+Received received() {
+  Received r;
+  r.taken = taken_since_frame();
+  const unsigned to = ptr_ret();
+  const unsigned held = kRingSize - 1 - pending();
+  r.count = static_cast<unsigned>(std::min<uint64_t>(r.taken, held));
+  r.from = (to + kRingSize - r.count) % kRingSize;
+  return r;
 }
 
 // The last frame and its reply, decoded: what the hex below says, in
-// words.  The line is CP850 with no control byte; it is cut to the row.
+// words (CP850, no control byte).  A reply whose start the ring no longer
+// holds is not decoded: its last bytes alone would be misread.
 struct Decoded {
   std::string frame, reply;
 };
-
-template <typename SentAt, typename ReceivedAt>
-Decoded decode(unsigned sent, SentAt sent_at, unsigned received, ReceivedAt received_at) {
+Decoded decode(const uint8_t* sent, unsigned n, const Received& rx) {
   protocol::Decoder d;
   std::vector<protocol::Record> out;
-  std::vector<uint8_t> b;
-  for (unsigned k = 0; k < sent; ++k) b.push_back(sent_at(k));
-  d.feed(protocol::Dir::Tx, b.data(), b.size(), 0, out);
-  b.clear();
-  for (unsigned k = 0; k < received; ++k) b.push_back(received_at(k));
-  d.feed(protocol::Dir::Rx, b.data(), b.size(), 0, out);
+  d.feed(protocol::Dir::Tx, sent, n, 0, out);
+  if (rx.count == rx.taken) {
+    std::vector<uint8_t> b;
+    for (unsigned k = 0; k < rx.count; ++k) b.push_back(bufin_at(static_cast<uint16_t>((rx.from + k) % kRingSize)));
+    d.feed(protocol::Dir::Rx, b.data(), b.size(), 0, out);
+  }
   d.finish(out);
   Decoded r;
   // The frame and the reply first; bytes that are neither (a batch that
@@ -59,6 +85,7 @@ Decoded decode(unsigned sent, SentAt sent_at, unsigned received, ReceivedAt rece
   return r;
 }
 
+// On the row between the title and the hex, cut to the window.
 void decoded_line(const std::string& text) {
   if (text.empty()) return;
   ui::gotoxy(2, 2);
@@ -101,19 +128,25 @@ void DUMP_SCREEN() {
   ui::CreateWindow(1, 1, 80, 24);
   title(kSentTitle);
   const uint8_t* out = bufout();
-  const unsigned from = old_ptr_rx;
-  const unsigned to = ptr_ret();
-  const unsigned count = (to + kRingSize - from) % kRingSize;
-  const auto at = [from](unsigned k) { return bufin_at(static_cast<uint16_t>((from + k) % kRingSize)); };
-  const Decoded words = decode(old_ptr_tx(), [out](unsigned k) { return out[k]; }, count, at);
+  const Decoded words = decode(out, old_ptr_tx(), received());
   decoded_line(words.frame);
   dump_bytes(old_ptr_tx(), kSentTitle, false, [out](unsigned k) { return out[k]; });
   ui::Le_Tecla();
 
+  // The offsets count from the first byte shown.
+  const Received rx = received();
+  const unsigned from = rx.from;
+  const unsigned count = rx.count;
+  g_note.clear();
+  if (count < rx.taken)
+    g_note = "Recebidos " + std::to_string(rx.taken) + " bytes; mostrados os ultimos " + std::to_string(count) + ".";
   ui::clrscr();
   title(kReceivedTitle);
-  decoded_line(words.reply);
-  const bool shown = dump_bytes(count, kReceivedTitle, true, at);
+  if (g_note.empty()) decoded_line(words.reply);
+  const bool shown = dump_bytes(count, kReceivedTitle, true, [from](unsigned k) {
+    return bufin_at(static_cast<uint16_t>((from + k) % kRingSize));
+  });
+  g_note.clear();
   if (shown) ui::Le_Tecla();
 }
 

@@ -40,6 +40,7 @@ void Transmite(char* Protocolo, uint8_t op, int16_t len) {
   if (s.aborts == aborts) send();
   RTS(1);
   s.old_ptr_rx = ptr_ret();
+  s.taken_since_frame = 0;
   s.Answ = static_cast<uint8_t>(getdado(1000));
 }
 

@@ -145,6 +145,10 @@ struct LinkState {
   uint8_t protocolFull = 0;
   uint8_t Answ = 0;
   uint16_t old_ptr_rx = 0;
+  // Bytes taken since the last frame went out (since old_ptr_rx), however
+  // many times the ring went round meanwhile: the dump says how many of
+  // them the ring no longer holds.
+  uint64_t taken_since_frame = 0;
 
   // The port table starts from the configured paths.
   LinkState();

@@ -81,6 +81,9 @@ bool wait_pending(unsigned n, unsigned ms);
 bool reads_aborted();
 
 // Read access for the dump and the tests.
+// Bytes taken from the ring since the last frame went out (64-bit: a long
+// reading goes round the ring many times).
+uint64_t taken_since_frame();
 uint16_t ptr_ret();
 uint16_t ptr_ins();
 uint8_t bufin_at(uint16_t pos);

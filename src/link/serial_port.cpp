@@ -6,12 +6,14 @@
 // their window and the printer check offers its menu.
 #include <string>
 
+#include "link/dump.h"
 #include "link/link.h"
 #include "link/trace.h"
 #include "platform/cp850.h"
 #include "platform/platform.h"
 #include "ui/console.h"
 #include "ui/keyboard.h"
+#include "ui/menu_table.h"
 #include "ui/newmenu.h"
 #include "ui/sai.h"
 
@@ -63,7 +65,12 @@ bool open_port(bool reset, std::string& why) {
     }
     L.s.rts = true;
   }
-  if (reset) L.s.ptr_tx = 0;
+  if (reset) {
+    L.s.ptr_tx = 0;
+    // The ring holds nothing of the last frame's reply any more.
+    L.s.old_ptr_rx = 0;
+    L.s.taken_since_frame = 0;
+  }
   L.s.dtr = true;
 
   const std::string& path = L.s.com_info[L.s.which_com].path;
@@ -110,7 +117,10 @@ void init_com() {
   L.s.which_com = 0;
   close_com();
   open_com();
+  // The link's part in the menus, which ui/ may not call itself.
   ui::set_menu_discard_hook(&trash_data_rx);
+  ui::set_menu_f1_hook(&DUMP_SCREEN);
+  ui::set_menu_after_choice_hook(&trash_data_rx);
   if (!L.s.exit_registered) {
     L.s.exit_registered = true;
     platform::at_exit([] {

@@ -53,6 +53,7 @@ bool take(Link& L, uint8_t& b) {
   b = L.s.bufin[ret];
   const uint16_t next = static_cast<uint16_t>(ret + 1 == kRingSize ? 0 : ret + 1);
   L.s.ptr_ret.v.store(next, std::memory_order_release);
+  ++L.s.taken_since_frame;
   const unsigned room = kRingCapacity - Link::pending_between(ins, next);
   after_taken(L, room - 1, room);
   return true;
@@ -121,6 +122,7 @@ size_t take_waiting(uint8_t* out, size_t max, int stop) {
   n = got;
   const auto next = static_cast<uint16_t>((ret + n) % kRingSize);
   L.s.ptr_ret.v.store(next, std::memory_order_release);
+  L.s.taken_since_frame += n;
   // What taking these bytes one by one would have done, once.
   after_taken(L, kRingCapacity - before, kRingCapacity - Link::pending_between(ins, next));
   return n;
@@ -207,6 +209,8 @@ bool wait_pending(unsigned n, unsigned ms) {
   return platform::current().clock->wait_for(lk, L.data_cv, ms,
                                              [&] { return L.pending_locked() >= n; });
 }
+
+uint64_t taken_since_frame() { return link().s.taken_since_frame; }
 
 uint16_t ptr_ret() {
   Link& L = link();

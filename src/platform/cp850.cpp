@@ -1,5 +1,7 @@
 #include "platform/cp850.h"
 
+#include <cstring>
+
 namespace cp850 {
 
 namespace {
@@ -24,6 +26,36 @@ struct Table {
 };
 
 constexpr Table kTable{};
+
+// Every byte's glyph already encoded, padded to four bytes so that it is
+// copied in one move whatever its length.
+struct Encoded {
+  char b[4];
+  uint8_t len;
+};
+struct EncodedTable {
+  Encoded e[256];
+  constexpr EncodedTable() : e{} {
+    for (int i = 0; i < 256; ++i) {
+      const char32_t cp = kTable.u[i];
+      Encoded& x = e[i];
+      if (cp < 0x80) {
+        x.b[0] = static_cast<char>(cp);
+        x.len = 1;
+      } else if (cp < 0x800) {
+        x.b[0] = static_cast<char>(0xC0 | (cp >> 6));
+        x.b[1] = static_cast<char>(0x80 | (cp & 0x3F));
+        x.len = 2;
+      } else {
+        x.b[0] = static_cast<char>(0xE0 | (cp >> 12));
+        x.b[1] = static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+        x.b[2] = static_cast<char>(0x80 | (cp & 0x3F));
+        x.len = 3;
+      }
+    }
+  }
+};
+constexpr EncodedTable kEncoded{};
 
 void append_utf8(std::string& out, char32_t cp) {
   if (cp < 0x80) {
@@ -100,16 +132,45 @@ std::string to_utf8(std::string_view in) {
 
 std::string to_utf8_text(std::string_view in) {
   std::string out;
-  out.reserve(in.size() * 2);
-  for (size_t i = 0; i < in.size(); ++i) {
+  Utf8Text().put(in, true, out);
+  return out;
+}
+
+void Utf8Text::put(std::string_view in, bool last, std::string& out) {
+  // Room for the longest glyph of every byte, and the padding of the last.
+  const std::size_t at = out.size();
+  out.resize(at + 3 * (in.size() + 1) + 1);
+  char* const start = out.data();
+  char* p = start + at;
+  std::size_t i = 0;
+  if (cr_) {
+    cr_ = false;
+    if (in.empty() && !last) {
+      cr_ = true;
+    } else if (in.empty() || in[0] != '\n') {
+      std::memcpy(p, kEncoded.e['\r'].b, 4);  // a CR alone is no line end
+      p += kEncoded.e['\r'].len;
+    }
+  }
+  for (; i < in.size(); ++i) {
     const auto b = static_cast<unsigned char>(in[i]);
-    if (b == '\n' || (b == '\r' && i + 1 < in.size() && in[i + 1] == '\n')) {
-      if (b == '\n') out += '\n';
+    if (b == '\n') {
+      *p++ = '\n';
       continue;
     }
-    append_utf8(out, kTable.u[b]);
+    if (b == '\r') {
+      if (i + 1 < in.size()) {
+        if (in[i + 1] == '\n') continue;  // CR LF: the LF makes the line end
+      } else if (!last) {
+        cr_ = true;  // the next block says
+        break;
+      }
+    }
+    const Encoded& e = kEncoded.e[b];
+    std::memcpy(p, e.b, 4);
+    p += e.len;
   }
-  return out;
+  out.resize(static_cast<std::size_t>(p - start));
 }
 
 }  // namespace cp850

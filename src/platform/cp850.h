@@ -38,6 +38,18 @@ std::string to_utf8(std::string_view cp850);
 // that the lines stay lines and no control byte reaches the terminal.
 std::string to_utf8_text(std::string_view cp850);
 
+// The same conversion a block at a time, for a file of any size without
+// holding it: a CR that ends a block waits for the next block's first byte
+// (is it CR LF?).  Blocks given in turn convert as their whole would.
+class Utf8Text {
+ public:
+  // Appends the conversion of `block` to `out`; `last`: nothing follows.
+  void put(std::string_view block, bool last, std::string& out);
+
+ private:
+  bool cr_ = false;  // the byte before this block was a CR
+};
+
 namespace detail {
 
 // The upper half of the table, duplicated as constexpr data for the

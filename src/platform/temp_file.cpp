@@ -14,6 +14,33 @@ namespace platform {
 
 bool write_temp_file(const std::string& name, const std::string& contents, std::string& path,
                      std::string& error) {
+  bool given = false;
+  return write_temp_file(
+      name,
+      [&](std::string& block, std::string&) {
+        if (!given) block = contents;
+        given = true;
+        return true;
+      },
+      path, error);
+}
+
+namespace {
+
+bool write_all(int fd, const std::string& data) {
+  size_t done = 0;
+  while (done < data.size()) {
+    const ssize_t w = write(fd, data.data() + done, data.size() - done);
+    if (w < 0 && errno == EINTR) continue;
+    if (w <= 0) return false;
+    done += static_cast<size_t>(w);
+  }
+  return true;
+}
+
+}  // namespace
+
+bool write_temp_file(const std::string& name, const TempBlocks& next, std::string& path, std::string& error) {
   const char* tmpdir = std::getenv("TMPDIR");
   std::string dir = tmpdir && *tmpdir ? tmpdir : "/tmp";
   dir += "/ecf-view-XXXXXX";
@@ -32,14 +59,21 @@ bool write_temp_file(const std::string& name, const std::string& contents, std::
   track_temporary(file, true);
   const int fd = open(file.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
   bool ok = fd >= 0;
-  size_t done = 0;
-  while (ok && done < contents.size()) {
-    const ssize_t w = write(fd, contents.data() + done, contents.size() - done);
-    if (w < 0 && errno == EINTR) continue;
-    ok = w > 0;
-    if (ok) done += static_cast<size_t>(w);
-  }
   if (!ok) error = std::strerror(errno);
+  std::string block;
+  while (ok) {
+    block.clear();
+    std::string why;
+    if (!next(block, why)) {
+      ok = false;
+      error = why.empty() ? "erro de leitura" : why;
+    } else if (block.empty()) {
+      break;
+    } else if (!write_all(fd, block)) {
+      ok = false;
+      error = std::strerror(errno);
+    }
+  }
   if (fd >= 0 && close(fd) != 0 && ok) {
     ok = false;
     error = std::strerror(errno);

@@ -7,17 +7,17 @@
 #include "commands/cmdrel.h"
 #include "commands/rest.h"
 #include "info/cmdinfo.h"
-#include "link/menu_table.h"
 #include "platform/cp850.h"
 #include "shell/factory.h"
 #include "shell/geralog.h"
 #include "tape/fita.h"
+#include "ui/menu_table.h"
 
 namespace shell {
 
 void MenuDemo() {
   // 8 and the letters D to F have no action.  B and C are not listed.
-  comm::run_menu({.ci = 6,
+  ui::run_menu({.ci = 6,
                   .li = 2,
                   .cf = 73,
                   .lf = 23,

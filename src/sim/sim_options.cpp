@@ -1,4 +1,5 @@
 // Option syntax of ecf-sim and of `ecf-console --simulate=...`.
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -70,6 +71,33 @@ bool fault_item(const std::string& item, Options& o, std::string& err, bool& kno
     o.vanish_after = long(n);
   } else if (k == "ignore-rts" && eq == std::string::npos) {
     o.ignore_rts = true;
+  } else if (k == "endless-cmc7" && eq == std::string::npos) {
+    o.endless_cmc7 = true;
+  } else if (k == "nak-frames" || k == "pause-after") {
+    // A list of whole numbers, ':' between them (',' separates the faults).
+    std::vector<uint64_t> list;
+    for (const std::string& x : split(v, ':')) {
+      if (!to_ulong(x, n) || n == 0 || n > 1000000000ull) {
+        err = "fault " + k + " wants whole numbers from 1, ':' between them: " + item;
+        return false;
+      }
+      list.push_back(n);
+    }
+    if (k == "nak-frames") {
+      o.nak_frames.assign(list.begin(), list.end());
+    } else {
+      std::sort(list.begin(), list.end());
+      o.pause_after = list;
+    }
+  } else if (k == "pause-ms" || k == "flood-after") {
+    if (!to_ulong(v, n) || n > 100000000ull) {
+      err = "fault " + k + " wants a whole number: " + item;
+      return false;
+    }
+    if (k == "pause-ms")
+      o.pause_ms = unsigned(n);
+    else
+      o.flood_after = long(n);
   } else {
     known = false;
     err = "unknown fault: " + item;
@@ -249,7 +277,12 @@ const char* usage_text() {
          "                 reading times out: no cheque is inserted)\n"
          "  --fault SPEC   comma list of nak=P, drop=P, garble=P (probabilities),\n"
          "                 delay=MS, baud=N (N/10 bytes per second), ignore-rts,\n"
-         "                 vanish-after=N (close the terminal after N frames)\n"
+         "                 vanish-after=N (close the terminal after N frames),\n"
+         "                 nak-frames=N:N... (NAK those frames, counted from 1),\n"
+         "                 pause-after=N:N... (a reply pauses after N of its bytes)\n"
+         "                 with pause-ms=MS (3000), flood-after=N (send without end\n"
+         "                 after frame N's reply), endless-cmc7 (a cheque reading's\n"
+         "                 line that never ends)\n"
          "  --seed N       seed of the fault generator (repeatable faulty runs)\n"
          "  --z-today      start with a reduction Z already made today\n"
          "  --intervention start in technical intervention\n"

@@ -197,6 +197,7 @@ void Simulator::Impl::serve() {
   struct Pending {
     uint64_t due_ms;
     Bytes bytes;
+    Bytes flood;  // not empty: once this reply is out, the line sends it over and over
   };
   std::deque<Pending> pending;  // replies waiting for their delay
   Bytes out;                    // bytes on their way to the line
@@ -208,6 +209,14 @@ void Simulator::Impl::serve() {
   // frame count alone would only notice it after answering one.
   bool vanishing = opt.vanish_after == 0;
   uint64_t vanish_at_ms = 0;  // set once the last reply has gone out
+  // A line that sends without end, from the moment its trigger's reply
+  // is out: what it repeats.
+  Bytes flood;
+  // The pauses inside a reply: bytes sent since the line last started on
+  // a reply, the next pause, and the end of the pause under way.
+  uint64_t stream_sent = 0;
+  size_t pause_at = 0;
+  uint64_t paused_until = 0;
   std::vector<DecodedEvent> events;
   std::vector<uint8_t> buf(65536);
 
@@ -219,9 +228,18 @@ void Simulator::Impl::serve() {
         out_pos = 0;
         pace_from_ms = now;
         paced = 0;
+        stream_sent = 0;
+        pause_at = 0;
       }
       out.insert(out.end(), pending.front().bytes.begin(), pending.front().bytes.end());
+      if (!pending.front().flood.empty()) flood = pending.front().flood;
       pending.pop_front();
+    }
+    // A flooding line never runs dry: a new stretch whenever the last has gone.
+    if (!flood.empty() && out_pos == out.size() && !vanishing) {
+      out.clear();
+      out_pos = 0;
+      while (out.size() < 4096) out.insert(out.end(), flood.begin(), flood.end());
     }
     if (vanishing && pending.empty() && out_pos == out.size()) {
       if (vanish_at_ms == 0) vanish_at_ms = now + kVanishLingerMs;
@@ -239,6 +257,21 @@ void Simulator::Impl::serve() {
     if (auto dl = decoder.deadline_ms()) until(*dl);
     if (vanish_at_ms) until(vanish_at_ms);
     size_t may_send = out.size() - out_pos;
+    if (may_send > 0 && paused_until > now) {
+      may_send = 0;
+      until(paused_until);
+    } else if (may_send > 0 && pause_at < opt.pause_after.size()) {
+      // Counted after the reply's first byte, the acknowledgement.
+      const uint64_t next = opt.pause_after[pause_at] + 1;
+      if (stream_sent >= next) {
+        ++pause_at;
+        paused_until = now + opt.pause_ms;
+        may_send = 0;
+        until(paused_until);
+      } else {
+        may_send = size_t(std::min<uint64_t>(may_send, next - stream_sent));
+      }
+    }
     if (bytes_per_s > 0 && may_send > 0) {
       uint64_t allowed = uint64_t(double(now - pace_from_ms) * bytes_per_s / 1000.0);
       may_send = allowed > paced ? std::min<uint64_t>(may_send, allowed - paced) : 0;
@@ -263,20 +296,31 @@ void Simulator::Impl::serve() {
         for (DecodedEvent& e : events) {
           if (vanishing) break;
           Bytes reply;
+          Bytes then_flood;
           if (e.kind == DecodedEvent::Kind::frame) {
             ++frames;
-            if (faults.nak_frame()) {
+            const bool nak_this =
+                std::find(opt.nak_frames.begin(), opt.nak_frames.end(), long(frames)) != opt.nak_frames.end();
+            const bool cheque_read = e.payload.size() >= 2 && (e.payload[0] == 0x1B || e.payload[0] == 0x1C) &&
+                                     e.payload[1] == 'L';
+            if (nak_this || faults.nak_frame()) {
               reply = {kNAK};
+            } else if (opt.endless_cmc7 && cheque_read) {
+              // The acknowledgement, then the line's characters for ever.
+              reply = {kACK};
+              const std::string line = opt.cmc7.empty() ? "<00100012<0180000015>100123456789:" : opt.cmc7;
+              then_flood.assign(line.begin(), line.end());
             } else {
               reply = printer->handle(e.payload);
               save_state();
               faults.mangle(reply);
             }
+            if (opt.flood_after >= 0 && frames == opt.flood_after && then_flood.empty()) then_flood = {'Z'};
             if (opt.vanish_after >= 0 && frames >= opt.vanish_after) vanishing = true;
           } else if (e.kind != DecodedEvent::Kind::timed_out) {
             reply = {kNAK};
           }
-          if (!reply.empty()) pending.push_back({now + opt.delay_ms, std::move(reply)});
+          if (!reply.empty()) pending.push_back({now + opt.delay_ms, std::move(reply), std::move(then_flood)});
         }
         continue;  // replies may be due at once
       }
@@ -286,6 +330,7 @@ void Simulator::Impl::serve() {
       if (w > 0) {
         out_pos += size_t(w);
         paced += uint64_t(w);
+        stream_sent += uint64_t(w);
       } else if (w < 0 && errno != EAGAIN && errno != EINTR) {
         break;
       }

@@ -16,6 +16,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace sim {
 
@@ -43,6 +44,19 @@ struct Options {
   unsigned baud = 0;         // 0: unpaced; N: N/10 bytes per second
   bool ignore_rts = false;   // accepted; a pty has no modem lines (see sim_pty.cpp)
   long vanish_after = -1;    // close the pty after this many frames
+  // Frames (counted from 1) answered with NAK, whatever nak= draws.
+  std::vector<long> nak_frames;
+  // A reply pauses pause_ms after each of these many of its bytes that
+  // follow its acknowledgement (in increasing order), as a printer busy
+  // with its memory does.
+  std::vector<uint64_t> pause_after;
+  unsigned pause_ms = 3000;
+  // After the reply to this frame (counted from 1) the line sends without
+  // end: a printer that keeps sending.
+  long flood_after = -1;
+  // A cheque reading's line never ends: the CMC-7 text over and over,
+  // never its zero byte.
+  bool endless_cmc7 = false;
   uint64_t seed = 1;         // makes a faulty run repeatable
   // Where complaints met while serving go (a state file that can no longer
   // be written).  Called on the serving thread.  Empty: standard error,
@@ -54,11 +68,13 @@ struct Options {
 // "mfd,ticket,paper=FILE,state=FILE,fault=nak=0.1,seed=7".  Keys: mfd,
 // ticket, paper=, state=, link=, cmc7=, seed=, clock=, fault=SPEC and the fault keys
 // themselves (nak=, drop=, garble=, delay=, baud=, ignore-rts,
-// vanish-after=).  On failure `err` names the offending item.
+// vanish-after=, nak-frames=, pause-after=, pause-ms=, flood-after=,
+// endless-cmc7).  On failure `err` names the offending item.
 bool parse_option_list(const std::string& list, Options& o, std::string& err);
 
 // One fault SPEC, itself a comma list: nak=P,drop=P,garble=P,delay=MS,
-// baud=N,ignore-rts,vanish-after=N.
+// baud=N,ignore-rts,vanish-after=N,nak-frames=N:N...,pause-after=N:N...,
+// pause-ms=MS,flood-after=N,endless-cmc7.
 bool parse_fault_spec(const std::string& spec, Options& o, std::string& err);
 
 // argv-style, for ecf-sim: --mfd --ticket --state F --paper F --link P

@@ -1,6 +1,6 @@
 // The ui layer's state, held in one object behind the system's names
-// (console(), tela, lastwindow, Erro, modo_getch and the menus' discard
-// hook), so that a test can start from a fresh screen, window stack and
+// (console(), tela, lastwindow, Erro, modo_getch and the menus' hooks),
+// so that a test can start from a fresh screen, window stack and
 // keyboard layer.  Main thread only.
 //
 // The names are references bound to the fields of the one UiState during
@@ -53,8 +53,11 @@ struct UiState {
   // The windows: the one saved screen and the last framed window.
   SavedScreen tela;
   Rect lastwindow;
-  // What every menu runs before it reads a key (the link's discard).
+  // What every menu runs before it reads a key (the link's discard), and
+  // what a menu table runs for F1 and after each key (menu_table.h).
   DiscardHook discard_hook = nullptr;
+  DiscardHook f1_hook = nullptr;
+  DiscardHook after_choice_hook = nullptr;
   // The fields: set when the operator leaves one with ESC.
   short Erro = 0;
   // The keyboard layer.
@@ -66,7 +69,7 @@ struct UiState {
 UiState& ui_state();
 
 // Closes the keystroke files and gives the whole layer a fresh state: a
-// blank screen, no saved screen, no discard hook, the live keyboard.
+// blank screen, no saved screen, no menu hooks, the live keyboard.
 void reset_ui();
 
 }  // namespace ui

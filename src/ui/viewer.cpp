@@ -62,19 +62,28 @@ std::vector<std::vector<std::string>> viewer_candidates(const char* visual, cons
 namespace {
 
 // The UTF-8 copy of `arquivo` for the viewer; empty when none could be made.
+// It is converted and written a block at a time: the hand-over to the
+// viewer costs what writing the copy costs, and the memory used is the
+// same for a reading of 4 MiB as for one of a page.
 std::string rendering_of(const std::string& arquivo) {
   std::string path, erro;
   platform::LocalFile lf = platform::open_local_file(arquivo, platform::FileAccess::Read);
   if (!lf.f) return {};
-  std::string bytes;
-  char buf[65536];
-  size_t n;
-  while ((n = std::fread(buf, 1, sizeof buf, lf.f)) > 0) bytes.append(buf, n);
-  const bool read_ok = !std::ferror(lf.f);
+  cp850::Utf8Text texto;
+  bool fim = false;
+  const auto proximo = [&](std::string& bloco, std::string&) {
+    char buf[65536];
+    while (bloco.empty() && !fim) {
+      const size_t n = std::fread(buf, 1, sizeof buf, lf.f);
+      if (n == 0 && std::ferror(lf.f)) return false;
+      fim = n == 0;
+      texto.put(std::string_view(buf, n), fim, bloco);
+    }
+    return true;
+  };
+  const bool ok = platform::write_temp_file(arquivo, proximo, path, erro);
   std::fclose(lf.f);
-  if (!read_ok) return {};
-  if (!platform::write_temp_file(arquivo, cp850::to_utf8_text(bytes), path, erro)) return {};
-  return path;
+  return ok ? path : std::string();
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
-// The twelve pages of the older printers' image, cell by cell, from an
-// image in which every field shown holds a value of its own.
+// The twelve pages of the older printers' image, from an image in which
+// every field shown holds a value of its own: each value at its place, and
+// each page whole against the screen a reviewed run drew.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -162,48 +163,6 @@ std::vector<Field> fields() {
   return f;
 }
 
-std::vector<std::pair<int, Cell>> templates() {
-  std::vector<std::pair<int, Cell>> t;
-  auto add = [&](int page, int col, int row, const std::string& s) { t.push_back({page, {col, row, s, kTemplate}}); };
-  const char* general[] = {"Numero de Serie:............", "Versao do Firmware:.........",
-                           "Tipo da Impressora:.........", "Eprom Fiscal:...............",
-                           "Intervencao Tecnica:........", "", "Numero de Reducoes:.........",
-                           "Numero de Intervencoes:.....", "Numero de Substituicoes:....", "",
-                           "Data e Hora da Impressora:..", "CGC:........................",
-                           "IE:.........................", "LOJA:.......................",
-                           "CAIXA:......................", "CLICHE:"};
-  for (int r = 0; r < 16; ++r) add(1, 1, r + 1, general[r]);
-  add(2, 1, 1, "              TOTALIZADORES FISCAIS");
-  add(2, 1, 3, "Aliquotas programadas:");
-  add(2, 1, 5, "TOT  ALIQ  VINC TOTAL ACUMULADO");
-  for (int k = 0; k < 16; ++k) add(2, 1, 6 + k, two(k + 1) + "-");
-  add(2, 41, 6, "ISENCAO:");
-  add(2, 41, 7, "NAO INCIDENCIA:");
-  add(2, 41, 8, "SUBSTITUICAO:");
-  add(2, 41, 10, "ACRESCIMOS:");
-  add(2, 41, 11, "DESCONTOS:");
-  add(2, 41, 12, "CANCELAMENTOS:");
-  add(2, 41, 14, "GRANDE TOTAL:");
-  add(3, 1, 1, "TOT  CONT -----DESCRICAO----- VALOR ACUMULADO");
-  for (int k = 1; k <= 9; ++k) add(3, 1, k + 2, std::string("#") + std::to_string(k));
-  add(3, 1, 14, "Sangria:");
-  add(3, 1, 15, "Suprimento:");
-  const char* counters[] = {"CONTADOR SEQUENCIAL (COO):......", "CONTADOR DE OPER NAO FIS (CNS):.",
-                            "CONTADOR DE CUPONS CANCELADOS:..", "ULTIMO ITEM VENDIDO:............",
-                            "MOEDA:..........................", "TEMPO LIGADA(min):..............",
-                            "TEMPO EMITINDO CUPONS FISCAIS:..", "VALOR PAGO NO ULTIMO CUPOM:.....",
-                            "DATA DA ULTIMA REDUCAO:.........", "DATA DO MOVIMENTO:..............",
-                            "TRUNCAMENTO:....................", "CONT. DE BILHETES DE PASSAGEM:.."};
-  for (int r = 0; r < 12; ++r) add(4, 1, r + 1, counters[r]);
-  for (int page = 5; page <= 7; ++page) add(page, 1, 1, "FORMA -----DESCRICAO----- VALOR ACUMULADO");
-  for (int n = 1; n <= 52; ++n) add(5 + (n - 1) / 20, 1, 3 + (n - 1) % 20, std::to_string(n));
-  for (int page = 8; page <= 10; ++page) add(page, 1, 1, "TOT  CONT -----DESCRICAO----- VALOR ACUMULADO");
-  for (int n = 1; n <= 50; ++n) add(8 + (n - 1) / 20, 1, 2 + (n - 1) % 20, std::to_string(n));
-  add(11, 1, 1, "DEP  DESCRICAO-----    VALOR ACUMULADO-------QUANTIDADE");
-  for (int n = 1; n <= 20; ++n) add(11, 1, n + 1, std::to_string(n));
-  return t;
-}
-
 class InfoPages : public testing_support::HeadlessTest {
  protected:
   void SetUp() override {
@@ -218,20 +177,45 @@ class InfoPages : public testing_support::HeadlessTest {
   }
 };
 
-TEST_F(InfoPages, EveryPageCellByCell) {
+// Every stored field shows its own value at its place, in the values'
+// colour.
+TEST_F(InfoPages, EveryValueAtItsPlace) {
   const auto all = fields();
-  const auto lines = templates();
   for (int page = 1; page <= 11; ++page) {
     ui::reset_console();
     show(page);
     std::vector<Cell> cells;
-    for (const auto& [p, c] : lines)
-      if (p == page) cells.push_back(c);
     for (const Field& f : all)
       if (f.page == page) cells.push_back(f.shown);
-    expect_page(cells, 22, "page " + std::to_string(page));
+    expect_cells(cells, "page " + std::to_string(page));
     if (HasFailure()) return;
   }
+}
+
+// The pages whole, labels, values and blanks, as a reviewed run drew them
+// from the same image: nothing else drawn, nothing missing, no colour
+// changed.
+TEST_F(InfoPages, EveryPageAsReviewed) {
+  for (int page = 1; page <= 11; ++page) {
+    SCOPED_TRACE("page " + std::to_string(page));
+    ui::reset_console();
+    show(page);
+    expect_golden("info_page_" + two(page), 22);
+  }
+}
+
+// A few labels at their places, which the reviewed screens must keep.
+TEST_F(InfoPages, LandmarkLabels) {
+  show(1);
+  EXPECT_EQ(ui::row_text(2).substr(1, 28), "Numero de Serie:............");
+  EXPECT_EQ(ui::row_text(17).substr(1, 7), "CLICHE:");
+  ui::reset_console();
+  show(2);
+  EXPECT_EQ(ui::row_text(2).substr(15, 21), "TOTALIZADORES FISCAIS");
+  EXPECT_EQ(ui::row_text(15).substr(41, 13), "GRANDE TOTAL:");
+  ui::reset_console();
+  show(11);
+  EXPECT_EQ(ui::row_text(2).substr(1, 14), "DEP  DESCRICAO");
 }
 
 TEST_F(InfoPages, StatusPageSpeaksOfTheCgc) {

@@ -1,5 +1,6 @@
-// The nine pages of the MFD image, cell by cell, from an image in which
-// every field holds a value of its own; then the page keys.
+// The nine pages of the MFD image, from an image in which every field
+// holds a value of its own: each value at its place, and each page whole
+// against the screen a reviewed run drew; then the page keys.
 #include <gtest/gtest.h>
 
 #include <cstddef>
@@ -153,78 +154,6 @@ std::vector<Field> fields() {
 
 #undef AT
 
-struct Template {
-  int page;
-  Cell line;
-};
-
-std::vector<Template> templates() {
-  std::vector<Template> t;
-  auto add = [&](int page, int col, int row, const std::string& s) {
-    t.push_back({page, {col, row, s, kTemplate}});
-  };
-  const char* general[] = {"Numero de Serie:............", "Numero de Serie da MFD:.....",
-                           "Versao do Firmware:.........", "Tipo da Impressora:.........",
-                           "Eprom Fiscal:...............", "Intervencao Tecnica:........",
-                           "", "Numero de Reducoes:.........", "Numero de Intervencoes:.....",
-                           "Numero de Substituicoes:....", "", "Data e Hora da Impressora:..",
-                           "CNPJ:.......................", "IE:.........................",
-                           "IM:.........................", "LOJA:.......................",
-                           "ECF:........................", "CLICHE:"};
-  for (int i = 0; i < 18; ++i) add(1, 1, i + 1, general[i]);
-  const char* counters[] = {
-      "CONTADOR DE ORDEM DE OPERACAO (COO):..................",
-      "CONTADOR DE REDUCOES Z (CRZ):.........................",
-      "CONTADOR DE REINICIO DE OPERACAO (CRO):...............",
-      "CONTADOR GERAL DE OPERACAO NAO FISCAL (GNF):..........",
-      "CONTADOR DE COMPROVANTE DE CREDITO OU DEBITO (CDC):...",
-      "CONTADOR GERAL DE OPERACAO NAO FISCAL CANCELADA(NFC):.",
-      "CONTADOR GERAL DE RELATORIO GERENCIAL(GRG):...........",
-      "CONTADOR DE CUPOM FISCAL (CCF):.......................",
-      "CONTADOR DE CUPOM FISCAL CANCELADO (CFC):.............",
-      "CONTADOR DE FITA DETALHE (CFD):.......................",
-      "CONTADOR DE COMPROV.DE CRED.OU DEB.NAO EMITIDOS (NCN):",
-      "",
-      "ULTIMO ITEM VENDIDO:................",
-      "MOEDA:..............................",
-      "TEMPO OPERACIONAL(em minutos):......",
-      "TEMPO EMITINDO DOC.FISCAIS(min):....",
-      "VALOR PAGO NO ULTIMO CUPOM:.........",
-      "DATA DA ULTIMA REDUCAO:.............",
-      "DATA DO MOVIMENTO:..................",
-      "TRUNCAMENTO:........................"};
-  for (int i = 0; i < 20; ++i) add(2, 1, i + 1, counters[i]);
-  add(3, 1, 1, "              TOTALIZADORES FISCAIS");
-  add(3, 1, 3, "Aliquotas programadas:");
-  add(3, 1, 5, "TOT  ALIQ  VINC TOTAL ACUMULADO");
-  for (int k = 0; k < 16; ++k) add(3, 1, 6 + k, two(k + 1) + "-");
-  const char* fiscal[] = {"ISENCAO ICMS:", "NAO INCIDENCIA ICMS:", "SUBSTITUICAO ICMS:",
-                          "ISENCAO ISSQN:", "NAO INCIDENCIA ISSQN:", "SUBSTITUICAO ISSQN:",
-                          "DESCONTO ICMS:", "ACRESCIMO ICMS:", "CANCELAMENTO ICMS:",
-                          "DESCONTO ISSQN:", "ACRESCIMO ISSQN:", "CANCELAMENTO ISSQN:"};
-  for (int i = 0; i < 12; ++i) add(3, 41, 6 + i, fiscal[i]);
-  add(3, 36, 21, "TOTALIZADOR GERAL:");
-  const std::string nf_head = "TOT  CONT -----DESCRICAO----- VALOR ACUMULADO";
-  add(4, 1, 1, "             TOTALIZADORES NAO FISCAIS");
-  add(4, 1, 2, nf_head);
-  for (int n = 1; n <= 20; ++n) add(4, 1, n + 2, std::to_string(n));
-  add(5, 1, 1, "             TOTALIZADORES NAO FISCAIS CONTINUACAO...");
-  add(5, 1, 2, nf_head);
-  for (int n = 21; n <= 30; ++n) add(5, 1, n - 18, std::to_string(n));
-  add(5, 1, 14, "DESCONTO NAO-FISC:");
-  add(5, 1, 15, "ACRESCIMO NAO-FISC:");
-  add(5, 1, 16, "CANCELAMENTO NAO-FISC:");
-  add(6, 1, 1, "             RELATORIOS GERENCIAIS");
-  add(7, 1, 1, "             RELATORIOS GERENCIAIS CONTINUACAO...");
-  for (int page : {6, 7}) add(page, 1, 2, "NRO  RELATORIO --------CER");
-  for (int n = 1; n <= 20; ++n) add(6, 1, n + 2, std::to_string(n));
-  for (int n = 21; n <= 30; ++n) add(7, 1, n - 18, std::to_string(n));
-  add(8, 1, 1, "             FORMAS DE PAGAMENTO");
-  add(8, 1, 2, "FORMA -----DESCRICAO----- VALOR ACUMULADO-------TEF");
-  for (int n = 1; n <= 20; ++n) add(8, 1, n + 2, std::to_string(n));
-  return t;
-}
-
 class MfdPages : public testing_support::HeadlessTest {
  protected:
   void SetUp() override {
@@ -240,54 +169,72 @@ class MfdPages : public testing_support::HeadlessTest {
   }
 };
 
-TEST_F(MfdPages, EveryPageCellByCell) {
+// Every stored field shows its own value at its place, in the values'
+// colour; the fields no page shows are nowhere.
+TEST_F(MfdPages, EveryValueAtItsPlace) {
   const auto all = fields();
-  const auto lines = templates();
   for (int page = 1; page <= 8; ++page) {
     ui::reset_console();
     show(page);
     std::vector<Cell> cells;
-    for (const Template& t : lines)
-      if (t.page == page) cells.push_back(t.line);
     for (const Field& f : all)
       if (f.page == page && !f.shown.text.empty()) cells.push_back(f.shown);
-    // The pages of twenty entries under a two-line heading use the
-    // screen's last row as well.
-    const int rows = page == 4 || page == 6 ? 23 : 22;
-    expect_page(cells, rows, "page " + std::to_string(page));
+    expect_cells(cells, "page " + std::to_string(page));
+    for (int row = 1; row <= 25; ++row) {
+      EXPECT_EQ(ui::row_text(row).find("6666666666"), std::string::npos) << "page " << page << ", row " << row;
+      EXPECT_EQ(ui::row_text(row).find("9999999999"), std::string::npos) << "page " << page << ", row " << row;
+    }
     if (HasFailure()) return;
   }
 }
 
-// ST1 0xA2 and ST2 0x42: the set bits in grey, the clear ones in yellow.
+// The pages whole, labels, values and blanks, as a reviewed run drew them
+// from the same image: nothing else drawn, nothing missing, no colour
+// changed.  The pages of twenty entries under a two-line heading use the
+// screen's last row as well.
+TEST_F(MfdPages, EveryPageAsReviewed) {
+  for (int page = 1; page <= 8; ++page) {
+    SCOPED_TRACE("page " + std::to_string(page));
+    ui::reset_console();
+    show(page);
+    expect_golden("mfd_page_" + two(page), page == 4 || page == 6 ? 23 : 22);
+  }
+}
+
+// A few labels at their places, which the reviewed screens must keep.
+TEST_F(MfdPages, LandmarkLabels) {
+  show(1);
+  EXPECT_EQ(ui::row_text(3).substr(1, 28), "Numero de Serie da MFD:.....");
+  ui::reset_console();
+  show(2);
+  EXPECT_EQ(ui::row_text(2).substr(1, 36), "CONTADOR DE ORDEM DE OPERACAO (COO):");
+  ui::reset_console();
+  show(3);
+  EXPECT_EQ(ui::row_text(22).substr(36, 18), "TOTALIZADOR GERAL:");
+  ui::reset_console();
+  show(8);
+  EXPECT_EQ(ui::row_text(2).substr(14, 19), "FORMAS DE PAGAMENTO");
+}
+
+// ST1 0xA2 and ST2 0x42: the rows of the set bits (one a bit, from bit 7
+// down, under each byte's heading) in grey, the others in yellow; the page
+// whole as reviewed.
 TEST_F(MfdPages, StatusPageGreysTheSetBits) {
   info::infoMFD.status[0] = 0xA2;
   info::infoMFD.status[1] = 0x42;
   show(0);
-  std::vector<Cell> c = {
-      {1, 1, "Informacoes do estado geral da impressora tela 1", kTemplate},
-      {1, 2, "STATUS 1", kTemplate},
-      {1, 3, "Sem Papel", kGrey},
-      {1, 4, "Pouco Papel OK", kValue},
-      {1, 5, "Relogio Nao OK", kGrey},
-      {1, 6, "Impress OK", kValue},
-      {1, 7, "OK", kValue},
-      {1, 8, "OK", kValue},
-      {1, 9, "Cupom Aberto", kGrey},
-      {1, 10, "OK", kValue},
-      {1, 11, "STATUS 2", kTemplate},
-      {1, 12, "OK", kValue},
-      {1, 13, "Mem. Fiscal sem Espaco ou desconectada", kGrey},
-      {1, 14, "RAM OK", kValue},
-      {1, 15, "OK", kValue},
-      {1, 16, "OK", kValue},
-      {1, 17, "OK", kValue},
-      {1, 18, "CNPJ NAO PROGRAMADO", kGrey},
-      {1, 19, "OK", kValue},
-      {1, 21, "Utilize PAGE UP, PAGE DOWN e ESC", kTemplate},
-      {1, 22, "As mensagens em cinza indicam possiveis erros.", kTemplate},
-  };
-  expect_page(c, 22, "status");
+  for (int byte = 0; byte < 2; ++byte) {
+    const int first_row = byte == 0 ? 3 : 12;  // inside the window
+    for (int bit = 7; bit >= 0; --bit) {
+      const int row = first_row + 7 - bit;
+      const bool set = (info::infoMFD.status[byte] >> bit) & 1;
+      SCOPED_TRACE(testing::Message() << "ST" << byte + 1 << " bit " << bit);
+      EXPECT_NE(ui::row_text(row + 1).substr(1, 2), "  ");
+      EXPECT_EQ(ui::cell_at(2, row + 1).attr, set ? kGrey : kValue);
+    }
+  }
+  EXPECT_EQ(ui::row_text(2).substr(1, 48), "Informacoes do estado geral da impressora tela 1");
+  expect_golden("mfd_status_a2_42", 22);
 }
 
 TEST_F(MfdPages, NoRatesProgrammedStillShowsTheSixteenTypes) {

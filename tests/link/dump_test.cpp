@@ -181,6 +181,46 @@ TEST_F(DumpTest, ASentFrameThatFillsExactlyOnePageWaitsForThePageKey) {
   EXPECT_EQ(at(3, 7, 9), "06 00 00 ");
 }
 
+// A reply five times the ring: the dump lists the last bytes the ring
+// still holds, counted from the first one shown, and says how many came.
+TEST_F(DumpTest, AReplyLongerThanTheRingShowsItsLastBytesAndTheirCount) {
+  const size_t total = 200004;
+  Bytes reply(total);
+  for (size_t i = 0; i < total; ++i) reply[i] = static_cast<uint8_t>(i * 7);
+  exchange({0x1B, 0x0B, 'M', 'F', '2'}, reply);
+  ASSERT_EQ(comm::taken_since_frame(), total);
+
+  const size_t shown = comm::kRingSize - 1;  // nothing waits unread
+  const size_t first = total - shown;
+  env.keys.push(keys::kEnter);  // after the sent part
+  EXPECT_THROW(comm::DUMP_SCREEN(), platform::KeysExhausted);
+  EXPECT_EQ(at(1, 10, 43), "DUMP DOS DADOS RECEBIDOS NO ULTIMO COMANDO.");
+  EXPECT_EQ(at(2, 10, 51), "Recebidos 200004 bytes; mostrados os ultimos 39999.");
+  EXPECT_EQ(at(3, 2, 4), "0000");
+  EXPECT_EQ(at(3, 7, 48), hex_line(reply, first, 16));
+
+  // The last page ends with the reply's last byte.
+  const size_t lines = (shown + 15) / 16;
+  env.keys.push(keys::kEnter);
+  for (size_t page = 1; page < (lines + 18) / 19; ++page) env.keys.push(keys::kEnter);
+  EXPECT_THROW(comm::DUMP_SCREEN(), platform::KeysExhausted);
+  EXPECT_EQ(at(2, 10, 9), "Recebidos") << "the note on every page";
+  const int last_row = 3 + static_cast<int>((lines - 1) % 19);
+  const size_t last_off = (lines - 1) * 16;
+  char off[8];
+  std::snprintf(off, sizeof off, "%04zX", last_off);
+  EXPECT_EQ(at(last_row, 2, 4), off);
+  EXPECT_EQ(at(last_row, 7, 3 * (shown - last_off)), hex_line(reply, first + last_off, shown - last_off));
+}
+
+// A short reply says nothing more than its bytes.
+TEST_F(DumpTest, AShortReplyHasNoCountLine) {
+  exchange({0x1B, 0x13}, {0x06, 0x00, 0x00});
+  env.keys.push(keys::kEnter);
+  EXPECT_THROW(comm::DUMP_SCREEN(), platform::KeysExhausted);
+  EXPECT_EQ(at(2, 10, 60), std::string(60, ' '));
+}
+
 TEST_F(DumpTest, TheReceivedBytesAreFollowedAcrossTheRingsWrap) {
   // Move the ring's positions close to its end.
   const size_t before = comm::kRingSize - 7;

@@ -1,14 +1,13 @@
-// The menu table: each key reaches its entry's handler and the menu comes
-// back, until ESC; F1 shows the dump; entries with no text are reached by
-// key only; what the printer sent while the menu waited is discarded after
-// the key when the table says so.
-#include "link/menu_table.h"
+// The link's part in the menu table, installed by init_com: F1 shows the
+// dump of the last exchange, and what the printer sent while the menu
+// waited is discarded after the key when the table says so.
 
 #include <string>
 #include <vector>
 
 #include "link_fixture.h"
 #include "platform/keys.h"
+#include "ui/menu_table.h"
 
 namespace {
 
@@ -21,7 +20,7 @@ class MenuTable : public LinkTest {
  protected:
   // A table of five entries: 0, 1 and 3 record their number, 2 has no
   // handler, 4 is not shown.
-  comm::MenuTable table(bool discard = true) {
+  ui::MenuTable table(bool discard = true) {
     auto note = [this](int i) { return [this, i] { ran.push_back(i); }; };
     return {.ci = 6,
             .li = 5,
@@ -38,48 +37,12 @@ class MenuTable : public LinkTest {
   std::vector<int> ran;
 };
 
-struct KeysCase {
-  const char* name;
-  std::vector<int> keys;  // ESC is pressed after them
-  std::vector<int> ran;
-};
-
-class MenuTableKeys : public MenuTable, public testing::WithParamInterface<KeysCase> {};
-
-TEST_P(MenuTableKeys, EachKeyReachesItsEntryAndTheMenuComesBack) {
-  env.keys.push(GetParam().keys);
-  env.keys.push(keys::kEsc);
-  comm::run_menu(table());
-  EXPECT_EQ(ran, GetParam().ran);
-  EXPECT_EQ(env.keys.pending(), 0u);
-}
-
-INSTANTIATE_TEST_SUITE_P(
-    Keys, MenuTableKeys,
-    testing::Values(
-        KeysCase{"DigitsInAnyOrder", {key('3'), key('0'), key('1'), key('3')}, {3, 0, 1, 3}},
-        KeysCase{"BarAndEnter", {keys::kDown, keys::kDown, keys::kDown, keys::kEnter}, {3}},
-        // The bar wraps over the shown entries only: up from the first is
-        // the fourth, never the hidden fifth.
-        KeysCase{"BarWrapsOverTheShownOnes", {keys::kUp, keys::kEnter}, {3}},
-        KeysCase{"AnEntryNotShownIsReachedByItsKey", {key('4')}, {4}},
-        KeysCase{"NoHandlerOrNoEntryDoesNothing", {key('2'), key('5'), key('F'), key('9')}, {}},
-        KeysCase{"EscAtOnce", {}, {}}),
-    [](const auto& row) { return std::string(row.param.name); });
-
-TEST_F(MenuTable, ShowsTheTitleAndOnlyTheEntriesWithAText) {
-  EXPECT_THROW(comm::run_menu(table()), platform::KeysExhausted);
-  EXPECT_TRUE(env.shows("Tabela"));
-  for (const char* t : {"[ 0 ] - Zero", "[ 1 ] - Um", "[ 2 ] - Dois", "[ 3 ] - Tres"})
-    EXPECT_TRUE(env.shows(t)) << t;
-}
-
 TEST_F(MenuTable, F1ShowsTheDumpOfTheLastExchange) {
   char Protocolo[3] = {0x1B, 6, 0};
   fake->on_frame = [this](const Bytes&) { fake->arrive_after(2, {0x06, 0x00, 0x00}); };
   comm::Transmite(Protocolo, 0, 0);
   env.keys.push(keys::kF1);
-  EXPECT_THROW(comm::run_menu(table()), platform::KeysExhausted);
+  EXPECT_THROW(ui::run_menu(table()), platform::KeysExhausted);
   EXPECT_TRUE(env.shows("DUMP DOS DADOS ENVIADOS NO ULTIMO COMANDO."));
   EXPECT_TRUE(env.shows("02 04 00 1B 06 21 00")) << env.screen();
 }
@@ -94,9 +57,9 @@ TEST_F(MenuTable, DiscardsWhatArrivedWhileTheMenuWaitedWhenAsked) {
     env.keys.push(key('0'), t0 + 1000);
     env.keys.push(keys::kEsc, t0 + 2000);
     bool waiting = false;
-    comm::MenuTable t = table(discard);
+    ui::MenuTable t = table(discard);
     t.entries[0].handler = [&] { waiting = comm::tem_dado(); };
-    comm::run_menu(t);
+    ui::run_menu(t);
     EXPECT_EQ(waiting, !discard);
     comm::trash_data_rx();
   }

@@ -98,7 +98,24 @@ TEST(Cp850Text, TextForAViewerKeepsOnlyTheLineEnds) {
       {std::string("\0\x1A\x7F", 3), " →⌂"},
       {"\xC4\xB3\xB1", "─│▒"},
   };
-  for (const auto& r : rows) EXPECT_EQ(cp850::to_utf8_text(r.cp850), r.utf8) << r.utf8;
+  for (const auto& r : rows) {
+    EXPECT_EQ(cp850::to_utf8_text(r.cp850), r.utf8) << r.utf8;
+    // Cut into two blocks anywhere (a CR LF split between them, a CR
+    // ending the first), or given a byte at a time, the text converts as
+    // its whole does.
+    for (size_t cut = 0; cut <= r.cp850.size(); ++cut) {
+      cp850::Utf8Text t;
+      std::string out;
+      t.put(std::string_view(r.cp850).substr(0, cut), false, out);
+      t.put(std::string_view(r.cp850).substr(cut), true, out);
+      EXPECT_EQ(out, r.utf8) << "cut at " << cut;
+    }
+    cp850::Utf8Text t;
+    std::string out;
+    for (char c : r.cp850) t.put(std::string_view(&c, 1), false, out);
+    t.put({}, true, out);
+    EXPECT_EQ(out, r.utf8) << "a byte at a time";
+  }
 }
 
 TEST(Cp850Text, LiteralsHoldCodePageBytes) {

@@ -51,6 +51,24 @@ TEST(SimOptions, CommaListTable) {
   }
 }
 
+TEST(SimOptions, FaultsOnChosenFramesAndBytes) {
+  sim::Options o;
+  std::string err;
+  ASSERT_TRUE(sim::parse_option_list("nak-frames=7:8,pause-after=65600:1000,pause-ms=500,flood-after=3,endless-cmc7",
+                                     o, err))
+      << err;
+  EXPECT_EQ(o.nak_frames, (std::vector<long>{7, 8}));
+  EXPECT_EQ(o.pause_after, (std::vector<uint64_t>{1000, 65600})) << "in the order of the stream";
+  EXPECT_EQ(o.pause_ms, 500u);
+  EXPECT_EQ(o.flood_after, 3);
+  EXPECT_TRUE(o.endless_cmc7);
+  for (const char* bad : {"nak-frames=", "nak-frames=0", "nak-frames=2:x", "pause-after=1,,2", "pause-ms=-1",
+                          "flood-after=x", "endless-cmc7=1"}) {
+    sim::Options b;
+    EXPECT_FALSE(sim::parse_option_list(bad, b, err)) << bad;
+  }
+}
+
 TEST(SimOptions, ArgvForm) {
   const char* argv[] = {"ecf-sim", "--mfd", "--state", "s.txt", "--paper=p.txt", "--fault", "nak=0.5,garble=0.01",
                         "--fault", "ignore-rts", "--seed", "42", "--link", "/tmp/ecf"};

@@ -1,6 +1,7 @@
 // The simulator on a real pty, as the console meets it.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -69,6 +70,50 @@ TEST(SimPty, NakFaultAndVanish) {
   EXPECT_TRUE(l.s.wait(-1));
   EXPECT_FALSE(l.s.serving());
   EXPECT_TRUE(l.c.hung_up(5000));
+}
+
+// The faults that act on chosen frames and on the stream of a reply.
+TEST(SimPty, NakChosenFramesOnly) {
+  sim::Options o;
+  o.nak_frames = {2, 3};
+  Line l(o);
+  EXPECT_EQ(l.ask(cmd(19), 3), (Bytes{sim::kACK, 0, 0}));
+  EXPECT_EQ(l.ask(cmd(19), 1), (Bytes{sim::kNAK}));
+  EXPECT_EQ(l.ask(cmd(19), 1), (Bytes{sim::kNAK}));
+  EXPECT_EQ(l.ask(cmd(19), 3), (Bytes{sim::kACK, 0, 0}));
+}
+
+TEST(SimPty, ReplyPausesAfterTheChosenBytes) {
+  sim::Options o;
+  o.pause_after = {1000};
+  o.pause_ms = 600000;
+  Line l(o);
+  ASSERT_TRUE(l.c.send(sim::make_frame(cmd(11, "MF"))));
+  // The acknowledgement and 1000 bytes of the memory, then nothing (the
+  // pause outlasts the case).
+  EXPECT_EQ(l.c.receive(1001, 5000).size(), 1001u);
+  EXPECT_TRUE(l.c.receive(1, 300).empty());
+}
+
+TEST(SimPty, FloodAfterAFrameAndEndlessChequeLine) {
+  {
+    sim::Options o;
+    o.flood_after = 1;
+    Line l(o);
+    EXPECT_EQ(l.ask(cmd(19), 3), (Bytes{sim::kACK, 0, 0}));
+    EXPECT_EQ(l.c.receive(100000, 5000), Bytes(100000, 'Z'));
+  }
+  {
+    sim::Options o;
+    o.endless_cmc7 = true;
+    o.cmc7 = "<123>";
+    Line l(o);
+    const Bytes r = l.ask(Bytes{sim::kESC, 'L'}, 1 + 50000);
+    ASSERT_EQ(r.size(), 50001u);
+    EXPECT_EQ(r[0], sim::kACK);
+    EXPECT_EQ(std::string(r.begin() + 1, r.begin() + 11), "<123><123>");
+    EXPECT_EQ(std::count(r.begin(), r.end(), 0), 0) << "never the zero byte";
+  }
 }
 
 TEST(SimPty, VanishAfterZeroFramesAnswersNothing) {

@@ -8,8 +8,6 @@
 // of the one before has been seen (a wait window empties the keyboard).
 #include <gtest/gtest.h>
 
-#include <unistd.h>
-
 #include <string>
 #include <vector>
 
@@ -26,36 +24,6 @@ class ProgramacaoUnderTmux : public terminal_test::SimulatedConsole {
   void SetUp() override {
     SimulatedConsole::SetUp();
     if (ready()) start("paper=paper.txt,cmc7=" + kCmc7);
-  }
-
-  // The pane once it has stopped changing: the console repaints at most
-  // every 100 ms, and a command's windows are drawn over what the one
-  // before left (its old status display too), so a text seen at once may
-  // be the last command's.
-  std::string settled() {
-    std::string last = session_->capture_text();
-    for (int i = 0; i < 100; ++i) {
-      usleep(300'000);
-      const std::string now = session_->capture_text();
-      if (now == last) return now;
-      last = now;
-    }
-    return last;
-  }
-
-  // One command: its keys, its status display (executed), closed with
-  // Enter, and the menu `menu` back.
-  void command(const std::vector<std::string>& keys, const std::string& menu) {
-    session_->send_keys(keys);
-    ASSERT_TRUE(wait_for("ACK "));
-    const std::string s = settled();
-    EXPECT_EQ(s.find("Comando Não Executado"), std::string::npos) << "refused:\n" << s;
-    EXPECT_EQ(s.find("NAK"), std::string::npos) << "refused:\n" << s;
-    EXPECT_EQ(s.find("Erro de Comunicacao"), std::string::npos) << s;
-    EXPECT_NE(s.find("Comando Executado"), std::string::npos) << s;
-    session_->send_keys({"Enter"});
-    ASSERT_TRUE(wait_for("ACK ", false));
-    ASSERT_TRUE(wait_for(menu));
   }
 };
 
@@ -121,18 +89,18 @@ TEST_F(ProgramacaoUnderTmux, ProgramThenSellThenPrintAChequeAndReadIt) {
   session_->send_keys({"Escape"});
   ASSERT_TRUE(wait_for(cheques));
   session_->send_keys({"5"});
-  ASSERT_TRUE(wait_for("CMC7 = <333"));
-  {
-    const std::string s = settled();
-    // The kept 120 characters, wrapped in the window; nothing past them.
-    EXPECT_NE(s.find("CMC7 = <" + std::string(51, '3')), std::string::npos) << s;
-    EXPECT_NE(s.find("33333333>7777"), std::string::npos) << s;
-    EXPECT_NE(s.find("77777777:"), std::string::npos) << s;
-    EXPECT_EQ(s.find('Z'), std::string::npos) << s;
-  }
+  // The kept 120 characters, wrapped in the window, drawn before the key is
+  // awaited; nothing past them.
+  ASSERT_TRUE(wait_for("CMC7 = <" + std::string(51, '3')));
+  EXPECT_TRUE(wait_for("33333333>7777"));
+  ASSERT_TRUE(wait_for("77777777:"));
+  EXPECT_EQ(session_->capture_text().find('Z'), std::string::npos) << session_->capture_text();
   session_->send_keys({"Enter"});
-  ASSERT_TRUE(wait_for("Comando Executado"));
+  std::string s;
+  ASSERT_TRUE(status_display(s));
+  EXPECT_NE(s.find("Comando Executado"), std::string::npos) << s;
   session_->send_keys({"Enter"});
+  ASSERT_TRUE(wait_for("ACK ", false));
   ASSERT_TRUE(wait_for(cheques));
 
   session_->send_keys({"Escape"});

@@ -11,7 +11,6 @@
 #include <fstream>
 #include <sstream>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "tmux_session.h"
@@ -37,24 +36,8 @@ class RestaurantUnderTmux : public terminal_test::SimulatedConsole {
     ASSERT_TRUE(wait_for(kRest));
   }
 
-  // One command: its keys, its status display (the printer executed it),
-  // closed with Enter, and the menu `back` shown again.
   void command(const std::vector<std::string>& keys, const std::string& back = kRest) {
-    session_->send_keys(keys);
-    // The verdict is drawn just after the status bytes: wait for both.
-    std::string s;
-    ASSERT_TRUE(terminal_test::wait_poll(
-        [&] {
-          s = session_->capture_text();
-          return s.find("ACK ") != std::string::npos && s.find("Executado") != std::string::npos;
-        },
-        8000))
-        << s;
-    EXPECT_EQ(s.find("Comando Não Executado"), std::string::npos) << "refused:\n" << s;
-    EXPECT_NE(s.find("Comando Executado"), std::string::npos) << s;
-    session_->send_keys({"Enter"});
-    ASSERT_TRUE(wait_for("ACK ", false));
-    ASSERT_TRUE(wait_for(back));
+    SimulatedConsole::command(keys, back);
   }
 
   // A text answer: its status, then the counter, the viewer, a key.
@@ -67,8 +50,12 @@ class RestaurantUnderTmux : public terminal_test::SimulatedConsole {
     ASSERT_TRUE(wait_for(counter));
     ASSERT_TRUE(terminal_test::wait_poll(
         [&] { return std::filesystem::exists(dir_ + "/" + arquivo + ".viewed"); }, 8000));
-    // The console takes the terminal back from the viewer before the key.
-    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    // The console takes the terminal back from the viewer before the key:
+    // its own modes first, then its screen (the alternate one, which it
+    // left for the viewer).  A key typed before would meet the shell's
+    // modes, an Enter turned into a line feed.
+    ASSERT_TRUE(terminal_test::wait_poll([&] { return session_->display("#{alternate_on}") == "1"; }, 8000))
+        << session_->capture_text();
     session_->send_keys({"Enter"});
     ASSERT_TRUE(wait_for(counter, false));
     ASSERT_TRUE(wait_for(kInfo));

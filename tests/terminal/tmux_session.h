@@ -355,6 +355,20 @@ class SimulatedConsole : public TmuxTest {
                                          << last;
   }
 
+  // Waits for a status display: the status bytes and the verdict under
+  // them, which the console draws before it shows the screen again (while
+  // it waits for the key that closes it); `pane`: the pane as it was then.
+  ::testing::AssertionResult status_display(std::string& pane) {
+    if (wait_poll(
+            [&] {
+              pane = session_->capture_text();
+              return pane.find("ACK ") != std::string::npos && pane.find("Executado") != std::string::npos;
+            },
+            wait_ms_))
+      return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << "waiting for a status display; the pane shows:\n" << pane;
+  }
+
   // One command: its keys (the command is sent with the last), then its
   // status display, which must say the printer executed it, closed here
   // with Enter, and the menu titled `back` shown again.  The menu's title
@@ -362,8 +376,8 @@ class SimulatedConsole : public TmuxTest {
   // display has gone.
   void command(const std::vector<std::string>& keys, const std::string& back) {
     session_->send_keys(keys);
-    ASSERT_TRUE(wait_for("ACK "));
-    const std::string s = session_->capture_text();
+    std::string s;
+    ASSERT_TRUE(status_display(s));
     EXPECT_EQ(s.find("Comando Não Executado"), std::string::npos) << "refused:\n" << s;
     EXPECT_NE(s.find("Comando Executado"), std::string::npos) << s;
     session_->send_keys({"Enter"});

@@ -1,5 +1,5 @@
-// A fresh ui layer: what one case left (a recording under way, a discard
-// hook, a saved screen, a field left with ESC, a small window) is gone for
+// A fresh ui layer: what one case left (a recording under way, the menu
+// hooks, a saved screen, a field left with ESC, a small window) is gone for
 // the next.
 #include "ui/ui_state.h"
 
@@ -12,6 +12,7 @@
 #include "support/temp_dir.h"
 #include "ui/fields.h"
 #include "ui/keyboard.h"
+#include "ui/menu_table.h"
 
 namespace {
 
@@ -25,6 +26,8 @@ TEST_F(UiReset, ForgetsEverythingACaseLeft) {
   ui::modo_getch = 1;
   ASSERT_TRUE(ui::open_keyboard_files(1, error)) << error;
   ui::set_menu_discard_hook([] { ++g_hook_calls; });
+  ui::set_menu_f1_hook([] { ++g_hook_calls; });
+  ui::set_menu_after_choice_hook([] { ++g_hook_calls; });
   ui::Erro = 1;
   ui::window(10, 10, 20, 12);
   ui::cputs("x");
@@ -43,6 +46,8 @@ TEST_F(UiReset, ForgetsEverythingACaseLeft) {
   EXPECT_FALSE(env.shows("x"));
   EXPECT_EQ(ui::tela.ch[0], platform::Cell{});
   ui::run_menu_discard_hook();
+  EXPECT_EQ(ui::ui_state().f1_hook, nullptr);
+  EXPECT_EQ(ui::ui_state().after_choice_hook, nullptr);
   EXPECT_EQ(g_hook_calls, 0);
 }
 

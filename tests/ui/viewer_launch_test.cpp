@@ -143,6 +143,24 @@ TEST_F(ViewerRun, ViewerGetsAUtf8CopyAndTheFileStaysAsSaved) {
   EXPECT_EQ(testing_support::TempDir::read_file("leiturax.txt"), saved);
 }
 
+// A reading far longer than the blocks the copy is made in, with a CR LF
+// across a block's edge and a CR alone just before another: the copy is
+// what the whole file converts to.
+TEST_F(ViewerRun, ALongReadingIsCopiedWholeAcrossBlocks) {
+  testing_support::TempDir dir;
+  std::string saved(200'000, 'x');
+  for (size_t i = 0; i < saved.size(); ++i) saved[i] = static_cast<char>(i * 37 % 256);
+  saved[65'535] = '\r';
+  saved[65'536] = '\n';
+  saved[131'071] = '\r';
+  saved[131'072] = 'y';
+  saved.back() = '\r';
+  testing_support::TempDir::write_file("leitmemf.txt", saved);
+  EnvVar v("VISUAL", "visor");
+  EXPECT_TRUE(ui::MostraArquivo("leitmemf.txt"));
+  EXPECT_TRUE(testing_support::viewed_copy(env.launcher, 0, "visor", "leitmemf.txt", saved));
+}
+
 TEST_F(ViewerRun, NoViewerSaysSoAndWaitsForTheOperator) {
   EnvVar v("VISUAL", nullptr);
   EnvVar e("EDITOR", nullptr);
