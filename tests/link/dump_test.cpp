@@ -213,12 +213,12 @@ TEST_F(DumpTest, AReplyLongerThanTheRingShowsItsLastBytesAndTheirCount) {
   EXPECT_EQ(at(last_row, 7, 3 * (shown - last_off)), hex_line(reply, first + last_off, shown - last_off));
 }
 
-// A short reply says nothing more than its bytes.
+// A short reply says nothing more than its bytes and its decoded line.
 TEST_F(DumpTest, AShortReplyHasNoCountLine) {
   exchange({0x1B, 0x13}, {0x06, 0x00, 0x00});
   env.keys.push(keys::kEnter);
   EXPECT_THROW(comm::DUMP_SCREEN(), platform::KeysExhausted);
-  EXPECT_EQ(at(2, 10, 60), std::string(60, ' '));
+  EXPECT_EQ(at(2, 2, 68), "RX ACK 00 00  ok" + std::string(52, ' '));
 }
 
 TEST_F(DumpTest, TheReceivedBytesAreFollowedAcrossTheRingsWrap) {
