@@ -18,17 +18,9 @@ namespace {
 
 using Clock = std::chrono::system_clock;
 
-struct TraceFile {
-  std::FILE* f = nullptr;
-  std::vector<uint8_t> raw;  // probe bytes not yet written
-  Clock::time_point raw_at;
-  trace::Format format = trace::Format::Text;
-  // Both directions as they were traced, read as the protocol: a decoded
-  // record is written when its last byte has been.
-  protocol::Decoder decoder;
-};
-TraceFile g_trace;
-trace::Format g_next_format = trace::Format::Text;
+// The file lives in the link's state; the state, not the link, is asked
+// for it, so that a look at it never makes the link (and its device).
+TraceFile& trace_file() { return link_state().trace; }
 
 protocol::Micros micros(Clock::time_point t) {
   return std::chrono::duration_cast<std::chrono::microseconds>(t.time_since_epoch()).count();
@@ -51,6 +43,7 @@ std::string stamp(Clock::time_point t, bool with_date) {
 // 16 bytes a line: offset, hex, then the characters, with everything
 // outside printable ASCII (control bytes, CP850 letters) shown as '.'.
 void write_hex(Clock::time_point at, const char* dir, const uint8_t* p, size_t n) {
+  TraceFile& tf = trace_file();
   const std::string when = stamp(at, false);
   for (size_t off = 0; off < n; off += 16) {
     std::string hex, chars;
@@ -64,7 +57,7 @@ void write_hex(Clock::time_point at, const char* dir, const uint8_t* p, size_t n
         hex += "   ";
       }
     }
-    std::fprintf(g_trace.f, "%s %s %04zX  %s |%s|\n", when.c_str(), dir, off, hex.c_str(),
+    std::fprintf(tf.f, "%s %s %04zX  %s |%s|\n", when.c_str(), dir, off, hex.c_str(),
                  chars.c_str());
   }
 }
@@ -73,33 +66,38 @@ void write_hex(Clock::time_point at, const char* dir, const uint8_t* p, size_t n
 // marked "==" after the time of its last byte (UTF-8, as the rest of the
 // file: the line itself holds no control byte); in JSON lines one object.
 void write_decoded(std::vector<protocol::Record>& recs) {
+  TraceFile& tf = trace_file();
   for (const protocol::Record& r : recs) {
     const std::string when = stamp(from_micros(r.last_at), false);
-    if (g_trace.format == trace::Format::Jsonl) {
+    if (tf.format == trace::Format::Jsonl) {
       const std::string extra = "\"time\":\"" + when + "\",";
-      std::fprintf(g_trace.f, "%s\n", protocol::json(r, extra).c_str());
+      std::fprintf(tf.f, "%s\n", protocol::json(r, extra).c_str());
     } else {
-      std::fprintf(g_trace.f, "%s == %s\n", when.c_str(), cp850::to_utf8(protocol::line(r)).c_str());
+      std::fprintf(tf.f, "%s == %s\n", when.c_str(), cp850::to_utf8(protocol::line(r)).c_str());
     }
   }
   recs.clear();
 }
 
+// The hex lines (text format), then what the bytes complete, decoded.
 void write_record(Clock::time_point at, const char* dir, const uint8_t* p, size_t n) {
-  if (g_trace.format == trace::Format::Text) write_hex(at, dir, p, n);
+  TraceFile& tf = trace_file();
+  if (tf.format == trace::Format::Text) write_hex(at, dir, p, n);
   std::vector<protocol::Record> recs;
   const auto d = dir[0] == 'T' ? protocol::Dir::Tx : protocol::Dir::Rx;
-  g_trace.decoder.feed(d, p, n, micros(at), recs);
+  tf.decoder.feed(d, p, n, micros(at), recs);
   write_decoded(recs);
 }
 
 void flush_raw() {
-  if (g_trace.raw.empty()) return;
-  write_record(g_trace.raw_at, "TX", g_trace.raw.data(), g_trace.raw.size());
-  g_trace.raw.clear();
+  TraceFile& tf = trace_file();
+  if (tf.raw.empty()) return;
+  write_record(tf.raw_at, "TX", tf.raw.data(), tf.raw.size());
+  tf.raw.clear();
 }
 
 void write_received() {
+  TraceFile& tf = trace_file();
   std::vector<RxChunk> chunks;
   {
     Link& L = link();
@@ -109,7 +107,7 @@ void write_received() {
   // Probe bytes still waiting were sent before anything received after
   // them: keep the file in time order.
   for (const auto& c : chunks) {
-    if (!g_trace.raw.empty() && g_trace.raw_at <= c.at) flush_raw();
+    if (!tf.raw.empty() && tf.raw_at <= c.at) flush_raw();
     write_record(c.at, "RX", c.bytes.data(), c.bytes.size());
   }
 }
@@ -118,44 +116,46 @@ void write_received() {
 
 namespace trace {
 
-void set_format(Format f) { g_next_format = f; }
-
-bool enabled() { return g_trace.f != nullptr; }
+bool enabled() { return trace_file().f != nullptr; }
 
 void drain() {
-  if (!g_trace.f) return;
+  TraceFile& tf = trace_file();
+  if (!tf.f) return;
   write_received();
   flush_raw();
   // A reply whose length only a silence tells is written once it has come.
   std::vector<protocol::Record> recs;
-  g_trace.decoder.expire(micros(Clock::now()), recs);
+  tf.decoder.expire(micros(Clock::now()), recs);
   write_decoded(recs);
-  std::fflush(g_trace.f);
+  std::fflush(tf.f);
 }
 
 void tx(const uint8_t* data, size_t n) {
-  if (!g_trace.f) return;
+  TraceFile& tf = trace_file();
+  if (!tf.f) return;
   write_received();
   flush_raw();
   write_record(Clock::now(), "TX", data, n);
-  std::fflush(g_trace.f);
+  std::fflush(tf.f);
 }
 
 void tx_raw(uint8_t b) {
-  if (!g_trace.f) return;
+  TraceFile& tf = trace_file();
+  if (!tf.f) return;
   write_received();
-  if (g_trace.raw.empty()) g_trace.raw_at = Clock::now();
-  g_trace.raw.push_back(b);
+  if (tf.raw.empty()) tf.raw_at = Clock::now();
+  tf.raw.push_back(b);
 }
 
 void close() {
-  if (!g_trace.f) return;
+  TraceFile& tf = trace_file();
+  if (!tf.f) return;
   drain();
   std::vector<protocol::Record> recs;
-  g_trace.decoder.finish(recs);
+  tf.decoder.finish(recs);
   write_decoded(recs);
-  std::fclose(g_trace.f);
-  g_trace = TraceFile{};
+  std::fclose(tf.f);
+  tf = TraceFile{};
   Link& L = link();
   std::lock_guard<std::mutex> g(L.mu);
   L.s.tracing = false;
@@ -164,7 +164,8 @@ void close() {
 
 }  // namespace trace
 
-bool set_trace_file(const std::string& path, std::string& error) {
+bool set_trace_file(const std::string& path, std::string& error, trace::Format format) {
+  TraceFile& tf = trace_file();
   trace::close();
   if (path.empty()) return true;
   std::FILE* f = std::fopen(path.c_str(), "ab");
@@ -172,9 +173,9 @@ bool set_trace_file(const std::string& path, std::string& error) {
     error = path + ": " + std::strerror(errno);
     return false;
   }
-  g_trace.f = f;
-  g_trace.format = g_next_format;
-  if (g_trace.format == trace::Format::Jsonl)
+  tf.f = f;
+  tf.format = format;
+  if (format == trace::Format::Jsonl)
     std::fprintf(f, "{\"opened\":\"%s\",\"program\":\"ecf-console\"}\n", stamp(Clock::now(), true).c_str());
   else
     std::fprintf(f, "# ecf-console trace opened %s\n", stamp(Clock::now(), true).c_str());

@@ -19,13 +19,17 @@ enum class Format { Text, Jsonl };
 // For the next file opened (set_trace_file); text unless said.
 void set_format(Format f);
 
+// The file's format: hex and decoded lines, or one JSON object a record.
+enum class Format : uint8_t { Text, Jsonl };
+
 bool enabled();
 // A batch handed to the device.
 void tx(const uint8_t* data, size_t n);
 // One byte sent outside the queue (the printer probe); consecutive ones
 // are written as one record.
 void tx_raw(uint8_t b);
-// Writes the received chunks waiting to be traced.
+// Writes the received chunks waiting to be traced, and the decoded record
+// of a reply that a silence has ended.
 void drain();
 void close();
 

@@ -26,7 +26,6 @@ class TraceTest : public LinkTest {
   void TearDown() override {
     std::string error;
     comm::set_trace_file("", error);
-    comm::trace::set_format(comm::trace::Format::Text);
     std::error_code ec;
     fs::remove(file_, ec);
     LinkTest::TearDown();
@@ -126,9 +125,8 @@ TEST_F(TraceTest, EachFrameAndReplyHasItsDecodedLineUnderItsHex) {
 // a frame or reply, the texts in UTF-8 with control bytes escaped; no hex
 // lines.
 TEST_F(TraceTest, JsonLinesHoldOneValidObjectAFrameOrReply) {
-  comm::trace::set_format(comm::trace::Format::Jsonl);
   std::string error;
-  ASSERT_TRUE(comm::set_trace_file(file_.string(), error)) << error;
+  ASSERT_TRUE(comm::set_trace_file(file_.string(), error, comm::trace::Format::Jsonl)) << error;
   fake->on_frame = [&](const Bytes&) { fake->arrive_after(5, {0x06, 0x00, 0x00}); };
   std::string texto = "\x1B\x14S\xC6o\n\"Paulo\"\x1B";
   comm::Transmite(texto.data(), 0, 0);
@@ -157,6 +155,23 @@ TEST_F(TraceTest, JsonLinesHoldOneValidObjectAFrameOrReply) {
   EXPECT_EQ(objects[2].at("executed"), "true");
   EXPECT_EQ(objects[2].at("exchange"), objects[1].at("exchange"));
   EXPECT_EQ(objects[2].at("line").substr(0, 18), "RX ACK 00 00  ok  ");
+}
+
+// The trace is part of the link's state: a fresh link closes it, with the
+// probe bytes still waiting written out, and traces nothing more.
+TEST_F(TraceTest, AFreshLinkClosesTheTraceWithWhatWasWaiting) {
+  std::string error;
+  ASSERT_TRUE(comm::set_trace_file(file_.string(), error)) << error;
+  ASSERT_TRUE(comm::send_raw_byte(0x05));
+  fake = &testing_support::FakePrinter::install(env.clock);
+  comm::init_com();
+  EXPECT_FALSE(comm::trace::enabled());
+  fake->on_frame = [&](const Bytes&) { fake->arrive_after(5, {0x06}); };
+  char payload[] = "\x1B\x06";
+  comm::Transmite(payload, 0, 0);
+  const std::string t = contents();
+  EXPECT_NE(t.find(" TX 0000  05 "), std::string::npos) << t;
+  EXPECT_EQ(t.find("1B 06"), std::string::npos) << t;
 }
 
 TEST_F(TraceTest, FileThatCannotBeOpenedIsNamedInTheError) {

@@ -163,6 +163,33 @@ TEST_F(StateFileOnDisk, WhatIsNotARegularFileOrIsTooLargeIsRefused) {
   EXPECT_TRUE(fs::is_symlink(dir_ / "zero"));
 }
 
+// Links planted under the names the save's temporary could take (the old
+// fixed one and the next ones of this process) are passed over, never
+// followed: what they point to is untouched, the state is saved, and no
+// temporary is left.
+TEST_F(StateFileOnDisk, APlantedTemporaryNameIsNeverFollowed) {
+  const fs::path target = dir_ / "alvo";
+  std::ofstream(target) << "intocado";
+  const std::string state = (dir_ / "printer.state").string();
+  const std::string pid = std::to_string(getpid());
+  fs::create_symlink(target, state + ".tmp." + pid);
+  for (int n = 0; n < 50; ++n) fs::create_symlink(target, state + ".tmp." + pid + "." + std::to_string(n));
+  std::string err;
+  ASSERT_TRUE(sim::write_file_atomic(state, "ecf-sim-state 1\n", err)) << err;
+  std::ifstream t(target);
+  std::stringstream ts;
+  ts << t.rdbuf();
+  EXPECT_EQ(ts.str(), "intocado");
+  std::ifstream f(state);
+  std::stringstream fsb;
+  fsb << f.rdbuf();
+  EXPECT_EQ(fsb.str(), "ecf-sim-state 1\n");
+  size_t regular = 0;
+  for (const auto& e : fs::directory_iterator(dir_))
+    if (!fs::is_symlink(e.path())) ++regular;
+  EXPECT_EQ(regular, 2u) << "the target and the state only";
+}
+
 // Two simulators on one state file would each save over the other's
 // reductions: the second is refused, naming the file, until the first ends.
 TEST_F(StateFileOnDisk, ASecondSimulatorOnTheSameStateIsRefused) {

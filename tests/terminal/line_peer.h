@@ -1,6 +1,7 @@
 // The printer's side of a pty for the console's end-to-end tests: a line
-// that floods, trickles, never ends a reading, answers like a printer, or
-// falls silent after the start-up's probe.
+// that floods, trickles, never ends a reading, answers like a printer,
+// falls silent after the start-up's probe, or sends a table's records for
+// ever.
 #pragma once
 
 #include <fcntl.h>
@@ -23,6 +24,8 @@ enum class Peer {
   NoEtx,    // a printer, until a reading X: then text for ever, no ETX
   Printer,  // every frame acknowledged; a reading X is a short text and ETX
   Silent,   // the start-up's probe acknowledged, then nothing ever again
+  Records,  // a printer, until a table's records are asked: then records
+            // for ever, no ETX, 4 KiB every 50 ms
 };
 
 // The printer's side of a pty, in a thread.
@@ -54,9 +57,10 @@ class HostilePeer {
     std::string got;
     const std::string text(4096, 'X');
     while (!stop_) {
-      const bool sending = kind_ == Peer::Flood || reading_;
+      const bool paced = kind_ == Peer::Trickle || kind_ == Peer::Records;
+      const bool sending = kind_ == Peer::Flood || (reading_ && !paced);
       pollfd p{master_, static_cast<short>(POLLIN | (sending ? POLLOUT : 0)), 0};
-      if (poll(&p, 1, kind_ == Peer::Trickle ? 50 : 20) < 0) continue;
+      if (poll(&p, 1, paced ? 50 : 20) < 0) continue;
       if (p.revents & POLLIN) {
         char buf[512];
         const ssize_t n = ::read(master_, buf, sizeof buf);
@@ -66,11 +70,13 @@ class HostilePeer {
         write_all("T", 1);
         continue;
       }
+      if (kind_ == Peer::Records && reading_) write_all(text.data(), text.size());
       if (sending && (p.revents & POLLOUT)) {
         const ssize_t n = ::write(master_, text.data(), text.size());
         if (n > 0) sent_ += n;
       }
-      if (kind_ == Peer::NoEtx || kind_ == Peer::Printer || kind_ == Peer::Silent) answer_frames(got);
+      if (kind_ == Peer::NoEtx || kind_ == Peer::Printer || kind_ == Peer::Silent || kind_ == Peer::Records)
+        answer_frames(got);
     }
   }
   // Every whole frame (STX, length low, high, that many bytes) is
@@ -82,12 +88,15 @@ class HostilePeer {
       const size_t len = static_cast<uint8_t>(got[at + 1]) | static_cast<uint8_t>(got[at + 2]) << 8;
       if (got.size() < at + 3 + len) return;
       const bool reading_x = len >= 2 && got[at + 3] == static_cast<char>(kESC) && got[at + 4] == 'E';
+      const bool table_records =
+          len >= 3 && got[at + 3] == static_cast<char>(kESC) && got[at + 4] == 'P' && got[at + 5] == '>';
       got.erase(0, at + 3 + len);
       if (kind_ == Peer::Silent && answered_ > 0) continue;
       ++answered_;
       const char status[] = {static_cast<char>(kACK), 0, 0};
       write_all(status, 3);
       if (reading_x && kind_ == Peer::NoEtx) reading_ = true;
+      if (table_records && kind_ == Peer::Records) reading_ = true;
       if (reading_x && kind_ == Peer::Printer) {
         const std::string text = "LEITURA X\r\nTOTAL 0,00\r\n\x03";
         write_all(text.data(), text.size());

@@ -70,7 +70,11 @@ class SignalInState : public terminal_test::ConsolePane,
     // The viewer marks that it runs, then holds the terminal for a while.
     std::ofstream(dir_ + "/viewer.sh") << "#!/bin/sh\n: > viewing\nexec sleep 30\n";
     std::filesystem::permissions(dir_ + "/viewer.sh", std::filesystem::perms::owner_all);
-    start_console("VISUAL=./viewer.sh " + terminal_test::shell_quote(ECF_CONSOLE_BIN) + line_option(), limits_);
+    // The viewer's copy goes into a folder of the case's own, watched below.
+    std::filesystem::create_directory(dir_ + "/tmp");
+    start_console("TMPDIR=" + terminal_test::shell_quote(dir_ + "/tmp") + " VISUAL=./viewer.sh " +
+                      terminal_test::shell_quote(ECF_CONSOLE_BIN) + line_option(),
+                  limits_);
   }
 
   void reach(State s) {
@@ -102,10 +106,17 @@ class SignalInState : public terminal_test::ConsolePane,
   }
 
   // Once the console has ended: the terminal and the line as it found
-  // them.
+  // them, and none of its temporaries left (a reception's new file beside
+  // its target, the viewer's copy and its folder), whether it left through
+  // its exit or died of a crash.
   void expect_everything_back() {
     expect_terminal_back();
     expect_port_back();
+    for (const auto& e : std::filesystem::directory_iterator(dir_)) {
+      const std::string name = e.path().filename().string();
+      EXPECT_FALSE(name.size() > 4 && name[0] == '.' && name.ends_with(".tmp")) << "left behind: " << name;
+    }
+    EXPECT_TRUE(std::filesystem::is_empty(dir_ + "/tmp")) << "the viewer's copy was left behind";
   }
 
   std::string limits_;  // more ulimit lines for the console
