@@ -15,10 +15,6 @@
 
 namespace comm::trace {
 
-enum class Format { Text, Jsonl };
-// For the next file opened (set_trace_file); text unless said.
-void set_format(Format f);
-
 // The file's format: hex and decoded lines, or one JSON object a record.
 enum class Format : uint8_t { Text, Jsonl };
 
