@@ -139,6 +139,21 @@ void tx(const uint8_t* data, size_t n) {
   std::fflush(tf.f);
 }
 
+void discarded(size_t n) {
+  TraceFile& tf = trace_file();
+  if (!tf.f) return;
+  // After the records of the bytes it speaks of.
+  write_received();
+  flush_raw();
+  // Every line of JSON lines is one object, this note too.
+  if (tf.format == trace::Format::Jsonl)
+    std::fprintf(tf.f, "{\"time\":\"%s\",\"dir\":\"rx\",\"type\":\"discarded\",\"count\":%zu}\n",
+                 stamp(Clock::now(), false).c_str(), n);
+  else
+    std::fprintf(tf.f, "%s -- %zu bytes waiting before the frame discarded\n", stamp(Clock::now(), false).c_str(), n);
+  std::fflush(tf.f);
+}
+
 void tx_raw(uint8_t b) {
   TraceFile& tf = trace_file();
   if (!tf.f) return;

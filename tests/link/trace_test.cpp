@@ -49,6 +49,33 @@ TEST_F(TraceTest, FrameAndReplyAreWrittenInOrderInHexAndCharacters) {
   EXPECT_NE(t.find("|.OK.|"), std::string::npos) << t;
 }
 
+// A late answer waiting when the next frame goes is not that frame's
+// reply: it is dropped unread, the trace says so between its bytes and the
+// frame, and the frame's own reply is what the command reads.
+TEST_F(TraceTest, BytesWaitingBeforeAFrameAreDiscardedAndTraced) {
+  std::string error;
+  ASSERT_TRUE(comm::set_trace_file(file_.string(), error)) << error;
+  fake->arrive_now({0x06, 0x00, 0x00});  // the reply to a probe that gave up
+  ASSERT_EQ(comm::pending(), 3u);
+  fake->on_frame = [&](const Bytes&) { fake->arrive_after(5, {0x15}); };
+  char payload[] = "\x1B\x13";
+  comm::Transmite(payload, 0, 0);
+  EXPECT_EQ(comm::Answ, 0x15) << "the frame's own reply, a NAK";
+  EXPECT_EQ(comm::pending(), 0u);
+  const std::string t = contents();
+  const size_t late = t.find(" RX 0000  06 00 00");
+  const size_t note = t.find(" -- 3 bytes waiting before the frame discarded");
+  const size_t tx = t.find(" TX 0000  02 04 00 1B 13");
+  const size_t nak = t.find(" RX 0000  15");
+  ASSERT_NE(late, std::string::npos) << t;
+  ASSERT_NE(note, std::string::npos) << t;
+  ASSERT_NE(tx, std::string::npos) << t;
+  ASSERT_NE(nak, std::string::npos) << t;
+  EXPECT_LT(late, note);
+  EXPECT_LT(note, tx);
+  EXPECT_LT(tx, nak);
+}
+
 TEST_F(TraceTest, LongBatchesRunOverSeveralLinesWithTheirOffset) {
   std::string error;
   ASSERT_TRUE(comm::set_trace_file(file_.string(), error)) << error;
@@ -118,6 +145,7 @@ TEST_F(TraceTest, EachFrameAndReplyHasItsDecodedLineUnderItsHex) {
 TEST_F(TraceTest, JsonLinesHoldOneValidObjectAFrameOrReply) {
   std::string error;
   ASSERT_TRUE(comm::set_trace_file(file_.string(), error, comm::trace::Format::Jsonl)) << error;
+  fake->arrive_now({'z'});  // late, discarded before the frame: a note and stray bytes
   fake->on_frame = [&](const Bytes&) { fake->arrive_after(5, {0x06, 0x00, 0x00}); };
   std::string texto = "\x1B\x14S\xC6o\n\"Paulo\"\x1B";
   comm::Transmite(texto.data(), 0, 0);
@@ -125,27 +153,31 @@ TEST_F(TraceTest, JsonLinesHoldOneValidObjectAFrameOrReply) {
   comm::getdado(1000);
   const std::string t = contents();
   std::istringstream lines(t);
-  std::vector<std::map<std::string, std::string>> objects;
+  std::map<std::string, std::map<std::string, std::string>> by_type;
   for (std::string l; std::getline(lines, l);) {
     const auto o = testing_support::JsonReader::object(l);
     ASSERT_TRUE(o.has_value()) << "not one JSON object: " << l;
-    objects.push_back(*o);
+    const std::string type = o->count("opened") ? "opened" : o->at("type");
+    EXPECT_EQ(by_type.count(type), 0u) << "two of " << type << " in\n" << t;
+    by_type[type] = *o;
   }
-  ASSERT_EQ(objects.size(), 3u) << t;
-  EXPECT_EQ(objects[0].count("opened"), 1u);
-  EXPECT_EQ(objects[1].at("dir"), "tx");
-  EXPECT_EQ(objects[1].at("type"), "frame");
-  EXPECT_EQ(objects[1].at("handler"), "Naofiscal");
-  EXPECT_EQ(objects[1].at("command"), "20");
-  EXPECT_EQ(objects[1].at("bytes").substr(0, 14), "02 10 00 1B 14");
-  EXPECT_NE(objects[1].at("fields").find("\"value\":\"S\xC3\xA3o\\u000A\\\"Paulo\\\"\\u001B\""),
+  ASSERT_EQ(by_type.size(), 5u) << t;
+  EXPECT_EQ(by_type["discarded"].at("count"), "1");
+  EXPECT_EQ(by_type["stray"].at("bytes"), "7A");
+  const auto& frame = by_type["frame"];
+  EXPECT_EQ(frame.at("dir"), "tx");
+  EXPECT_EQ(frame.at("handler"), "Naofiscal");
+  EXPECT_EQ(frame.at("command"), "20");
+  EXPECT_EQ(frame.at("bytes").substr(0, 14), "02 10 00 1B 14");
+  EXPECT_NE(frame.at("fields").find("\"value\":\"S\xC3\xA3o\\u000A\\\"Paulo\\\"\\u001B\""),
             std::string::npos)
-      << objects[1].at("fields");
-  EXPECT_EQ(objects[2].at("dir"), "rx");
-  EXPECT_EQ(objects[2].at("reply"), "ACK");
-  EXPECT_EQ(objects[2].at("executed"), "true");
-  EXPECT_EQ(objects[2].at("exchange"), objects[1].at("exchange"));
-  EXPECT_EQ(objects[2].at("line").substr(0, 18), "RX ACK 00 00  ok  ");
+      << frame.at("fields");
+  const auto& reply = by_type["reply"];
+  EXPECT_EQ(reply.at("dir"), "rx");
+  EXPECT_EQ(reply.at("reply"), "ACK");
+  EXPECT_EQ(reply.at("executed"), "true");
+  EXPECT_EQ(reply.at("exchange"), frame.at("exchange"));
+  EXPECT_EQ(reply.at("line").substr(0, 18), "RX ACK 00 00  ok  ");
 }
 
 // The trace is part of the link's state: a fresh link closes it, with the
