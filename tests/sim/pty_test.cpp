@@ -212,14 +212,15 @@ TEST(SimProgram, PrintsItsPathLinksItAndLeavesCleanlyOnEachSignal) {
 
 TEST(SimPty, StateFileThatCannotBeWrittenFailsTheStart) {
   sim::Options o;
-  o.state_file = (make_temp_dir() / "no" / "such" / "dir" / "state").string();
+  const fs::path dir = make_temp_dir();
+  o.state_file = (dir / "no" / "such" / "dir" / "state").string();
   sim::Simulator s(o);
   std::string err;
   EXPECT_FALSE(s.start(err));
   // The user is told about the file they named, not about our temporary.
   EXPECT_EQ(err.rfind(o.state_file + ": ", 0), 0u) << err;
   EXPECT_EQ(err.find(".tmp"), std::string::npos) << err;
-  fs::remove_all(fs::path(o.state_file).parent_path().parent_path().parent_path());
+  fs::remove_all(dir);
 }
 
 TEST(SimPty, LinkOfALiveSimulatorIsRefusedAndEachRemovesOnlyItsOwn) {
