@@ -150,7 +150,15 @@ if ! (
   dpkg-deb -x "$deb" "$stage/deb"
   "$stage/deb/usr/bin/ecf-console" --version
   "$stage/deb/usr/bin/ecf-sim" --version
-  test -s "$stage/deb/usr/share/man/man1/ecf-sim.1"*
+  # What Debian asks of a package: compressed manual pages, a copyright
+  # file, a maintainer who can be named.
+  test -s "$stage/deb/usr/share/man/man1/ecf-sim.1.gz"
+  test -s "$stage/deb/usr/share/man/man1/ecf-console.1.gz"
+  test -s "$stage/deb/usr/share/doc/ecf-console/copyright"
+  test -s "$stage/deb/usr/share/doc/ecf-console/examples/FITA.INI"
+  if dpkg-deb --field "$deb" Maintainer | grep -q '@localhost'; then
+    echo "the package's maintainer is a local address"; exit 1
+  fi
   mkdir "$stage/tgz" && tar -xzf "$tgz" -C "$stage/tgz"
   "$stage"/tgz/*/bin/ecf-console --version
   "$stage"/tgz/*/bin/ecf-sim --version

@@ -2,6 +2,7 @@
 #include "link/frame.h"
 
 #include <cstring>
+#include <string>
 
 #include "link/control_bytes.h"
 #include "link/link.h"
@@ -98,9 +99,9 @@ void TrataRetornoDeErros() {
   if (link().s.flgabort)
     ui::cputs("Comando Abortado");
   else if (code < kFiscalErrorCount)
-    ui::cputs(FiscalErrors[code]);
+    ui::cputs_wrapped(FiscalErrors[code]);
   else
-    ui::cprintf("RETORNO_DESCONHECIDO (código %u)"_cp, code);
+    ui::cputs_wrapped("RETORNO_DESCONHECIDO (código "_cp + std::to_string(code) + ")");
   ui::cputs("\n");
 }
 

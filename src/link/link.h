@@ -36,6 +36,7 @@
 #include <chrono>
 #include <condition_variable>
 #include <cstdint>
+#include <cstdio>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -97,6 +98,13 @@ struct Shared {
   operator T() const { return v.load(); }  // NOLINT
 };
 
+// The --trace file (trace.cpp): main thread only.
+struct TraceFile {
+  std::FILE* f = nullptr;
+  std::vector<uint8_t> raw;  // probe bytes not yet written
+  std::chrono::system_clock::time_point raw_at;
+};
+
 struct LinkState {
   // --- shared with the reader thread ---
   // The ring is single-producer, single-consumer: the reader writes the
@@ -140,6 +148,8 @@ struct LinkState {
   // Bytes taken by getdado since it last looked at the terminal for a
   // request to leave (serial_rx.cpp).
   unsigned taken_since_look = 0;
+  // Open while --trace is on; a reset closes it first (reset_link).
+  TraceFile trace;
 
   // Frame and reply.
   uint8_t protocolFull = 0;

@@ -16,12 +16,9 @@ namespace {
 
 using Clock = std::chrono::system_clock;
 
-struct TraceFile {
-  std::FILE* f = nullptr;
-  std::vector<uint8_t> raw;  // probe bytes not yet written
-  Clock::time_point raw_at;
-};
-TraceFile g_trace;
+// The file lives in the link's state; the state, not the link, is asked
+// for it, so that a look at it never makes the link (and its device).
+TraceFile& trace_file() { return link_state().trace; }
 
 std::string stamp(Clock::time_point t, bool with_date) {
   const std::time_t secs = Clock::to_time_t(t);
@@ -37,6 +34,7 @@ std::string stamp(Clock::time_point t, bool with_date) {
 // 16 bytes a line: offset, hex, then the characters, with everything
 // outside printable ASCII (control bytes, CP850 letters) shown as '.'.
 void write_record(Clock::time_point at, const char* dir, const uint8_t* p, size_t n) {
+  TraceFile& tf = trace_file();
   const std::string when = stamp(at, false);
   for (size_t off = 0; off < n; off += 16) {
     std::string hex, chars;
@@ -50,18 +48,20 @@ void write_record(Clock::time_point at, const char* dir, const uint8_t* p, size_
         hex += "   ";
       }
     }
-    std::fprintf(g_trace.f, "%s %s %04zX  %s |%s|\n", when.c_str(), dir, off, hex.c_str(),
+    std::fprintf(tf.f, "%s %s %04zX  %s |%s|\n", when.c_str(), dir, off, hex.c_str(),
                  chars.c_str());
   }
 }
 
 void flush_raw() {
-  if (g_trace.raw.empty()) return;
-  write_record(g_trace.raw_at, "TX", g_trace.raw.data(), g_trace.raw.size());
-  g_trace.raw.clear();
+  TraceFile& tf = trace_file();
+  if (tf.raw.empty()) return;
+  write_record(tf.raw_at, "TX", tf.raw.data(), tf.raw.size());
+  tf.raw.clear();
 }
 
 void write_received() {
+  TraceFile& tf = trace_file();
   std::vector<RxChunk> chunks;
   {
     Link& L = link();
@@ -71,7 +71,7 @@ void write_received() {
   // Probe bytes still waiting were sent before anything received after
   // them: keep the file in time order.
   for (const auto& c : chunks) {
-    if (!g_trace.raw.empty() && g_trace.raw_at <= c.at) flush_raw();
+    if (!tf.raw.empty() && tf.raw_at <= c.at) flush_raw();
     write_record(c.at, "RX", c.bytes.data(), c.bytes.size());
   }
 }
@@ -80,35 +80,39 @@ void write_received() {
 
 namespace trace {
 
-bool enabled() { return g_trace.f != nullptr; }
+bool enabled() { return trace_file().f != nullptr; }
 
 void drain() {
-  if (!g_trace.f) return;
+  TraceFile& tf = trace_file();
+  if (!tf.f) return;
   write_received();
   flush_raw();
-  std::fflush(g_trace.f);
+  std::fflush(tf.f);
 }
 
 void tx(const uint8_t* data, size_t n) {
-  if (!g_trace.f) return;
+  TraceFile& tf = trace_file();
+  if (!tf.f) return;
   write_received();
   flush_raw();
   write_record(Clock::now(), "TX", data, n);
-  std::fflush(g_trace.f);
+  std::fflush(tf.f);
 }
 
 void tx_raw(uint8_t b) {
-  if (!g_trace.f) return;
+  TraceFile& tf = trace_file();
+  if (!tf.f) return;
   write_received();
-  if (g_trace.raw.empty()) g_trace.raw_at = Clock::now();
-  g_trace.raw.push_back(b);
+  if (tf.raw.empty()) tf.raw_at = Clock::now();
+  tf.raw.push_back(b);
 }
 
 void close() {
-  if (!g_trace.f) return;
+  TraceFile& tf = trace_file();
+  if (!tf.f) return;
   drain();
-  std::fclose(g_trace.f);
-  g_trace = TraceFile{};
+  std::fclose(tf.f);
+  tf = TraceFile{};
   Link& L = link();
   std::lock_guard<std::mutex> g(L.mu);
   L.s.tracing = false;
@@ -118,6 +122,7 @@ void close() {
 }  // namespace trace
 
 bool set_trace_file(const std::string& path, std::string& error) {
+  TraceFile& tf = trace_file();
   trace::close();
   if (path.empty()) return true;
   std::FILE* f = std::fopen(path.c_str(), "ab");
@@ -125,7 +130,7 @@ bool set_trace_file(const std::string& path, std::string& error) {
     error = path + ": " + std::strerror(errno);
     return false;
   }
-  g_trace.f = f;
+  tf.f = f;
   std::fprintf(f, "# ecf-console trace opened %s\n", stamp(Clock::now(), true).c_str());
   std::fflush(f);
   Link& L = link();

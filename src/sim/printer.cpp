@@ -76,7 +76,32 @@ void Printer::start_movement() {
   touch();
 }
 
+std::string wrap_to_paper(const std::string& text) {
+  std::string out;
+  out.reserve(text.size() + text.size() / kPaperColumns + 1);
+  size_t column = 0;
+  for (const char ch : text) {
+    const auto b = static_cast<uint8_t>(ch);
+    if (ch == '\n' || ch == '\r') {
+      column = 0;
+    } else if (b >= 0x20 && b != 0x7F) {
+      if (column == kPaperColumns) {
+        out += '\n';
+        column = 0;
+      }
+      ++column;
+    }
+    out += ch;
+  }
+  return out;
+}
+
 void Printer::print(const std::string& text) {
+  ++d_.minutes_printing;
+  if (paper_) paper_(wrap_to_paper(text));
+}
+
+void Printer::print_sheet(const std::string& text) {
   ++d_.minutes_printing;
   if (paper_) paper_(text);
 }
@@ -238,7 +263,11 @@ std::string Printer::doc_header(const char* title) {
   s += zero_pad(t.date.d, 2) + "/" + zero_pad(t.date.m, 2) + "/" + zero_pad(t.date.y, 4) + " " +
        zero_pad(t.hh, 2) + ":" + zero_pad(t.mi, 2) + ":" + zero_pad(t.ss, 2) +
        "          COO:" + zero_pad(d_.coo, 6) + "\n";
-  s += std::string("            ") + title + "\n";
+  // The title in the middle of the paper, or from its first column when it
+  // is too long for the usual 12 blanks before it.
+  const size_t len = std::string_view(title).size();
+  s += std::string(len + 12 <= kPaperColumns ? 12 : (kPaperColumns - std::min(len, kPaperColumns)) / 2, ' ') +
+       title + "\n";
   return s;
 }
 

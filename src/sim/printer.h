@@ -8,6 +8,7 @@
 // prints goes to a sink as code page 850 text.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -110,6 +111,12 @@ struct Outcome {
   std::string body;    // its bytes (ETX is appended)
 };
 
+// The paper is 48 columns wide: a longer line goes on at the start of the
+// next, as the printer's head does (at the column, not at a word). Only the
+// characters that print take a column; control bytes take none.
+constexpr size_t kPaperColumns = 48;
+std::string wrap_to_paper(const std::string& text);
+
 class Printer {
  public:
   struct Model {
@@ -204,6 +211,8 @@ class Printer {
   uint16_t fiscal_day_check();  // may a fiscal document start now?
   void start_movement();
   void print(const std::string& text);
+  // A cheque is printed on its own sheet, at its columns: no roll to wrap on.
+  void print_sheet(const std::string& text);
   std::string doc_header(const char* title);
   std::string doc_footer();
   void touch() { dirty_ = true; }

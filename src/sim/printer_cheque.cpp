@@ -106,7 +106,7 @@ Outcome Printer::cheque(std::string_view a, const char* mechanism) {
   out += s.text();
   if (!msg.empty()) out += std::string(msg) + "\n";
   out += "================================================\n\n";
-  print(out);
+  print_sheet(out);
   return {};
 }
 
@@ -115,7 +115,7 @@ Outcome Printer::cheque_print(uint8_t cmd, std::string_view a) {
     if (a.size() < 2) return refuse(rc_param_count);
     if (uint8_t(a[0]) > 1) return refuse(rc_param_type);
     Outcome o = cheque(a.substr(2), "TQ-6000");
-    if (o.rc == rc_ok && a[0] == 1) print(std::string(uint8_t(a[1]), '\n') + "(verso: endosso)\n\n");
+    if (o.rc == rc_ok && a[0] == 1) print_sheet(std::string(uint8_t(a[1]), '\n') + "(verso: endosso)\n\n");
     return o;
   }
   // The vertical frontal, horizontal frontal and horizontal top forms put
@@ -135,7 +135,7 @@ Outcome Printer::endorsement(std::string_view a) {
   out += std::string(uint8_t(a[1]), '\n');
   out += std::string(a.substr(2)) + "\n";
   out += "=========================================\n\n";
-  print(out);
+  print_sheet(out);
   return {};
 }
 

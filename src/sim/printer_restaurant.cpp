@@ -67,6 +67,8 @@ Outcome Printer::restaurant(std::string_view a) {
       if (a[0] == '6' && (r.size() != 1 || (r[0] != '0' && r[0] != '1'))) return refuse(rc_param_type);
       if (a[0] == '7' && !r.empty()) return refuse(rc_param_count);
       if (doc_ != Doc::none) return refuse(doc_ == Doc::coupon ? rc_coupon_open : rc_nonfiscal_open);
+      // The report is a document of its own: its header shows its own COO.
+      ++d_.coo;
       std::string s = doc_header(a[0] == '6' ? "MESAS EM ABERTO" : "CARD\xB5PIO");  // "CARDÁPIO"
       for (const auto& [t, recs] : tables_) {
         if (recs.empty()) continue;
@@ -79,7 +81,6 @@ Outcome Printer::restaurant(std::string_view a) {
           s += lines;
         }
       }
-      ++d_.coo;
       print(s + doc_footer());
       touch();
       return {};

@@ -140,6 +140,33 @@ void cputs(const std::string& s) {
   for (unsigned char ch : s) putch(ch);
 }
 
+void cputs_wrapped(const std::string& s) {
+  const Console& c = console();
+  const int width = c.win.right - c.win.left + 1;
+  // Pieces end after a blank or an underscore (the return codes' names are
+  // words joined by underscores); a piece that does not fit on what is left
+  // of the line starts the next one, unless it is longer than a whole line.
+  size_t start = 0;
+  while (start < s.size()) {
+    size_t end = s.find_first_of(" _", start);
+    end = end == std::string::npos ? s.size() : end + 1;
+    const std::string piece = s.substr(start, end - start);
+    size_t shown = piece.size();
+    if (shown > 0 && piece.back() == ' ') --shown;  // a blank may hang past the edge
+    const int room = width - wherex() + 1;
+    if (wherex() > 1 && static_cast<int>(shown) > room && static_cast<int>(shown) <= width) {
+      putch('\r');
+      putch('\n');
+    }
+    if (piece.back() == ' ' && wherex() + static_cast<int>(shown) > width) {
+      cputs(piece.substr(0, shown));  // the line ends here: the blank is not carried over
+    } else {
+      cputs(piece);
+    }
+    start = end;
+  }
+}
+
 int vcprintf(const char* fmt, va_list ap) {
   va_list copy;
   va_copy(copy, ap);

@@ -59,6 +59,10 @@ void putch(int c);
 void putglyph(int c);
 void cputs(const char* s);
 void cputs(const std::string& s);
+// As cputs, but a text longer than what is left of the window's line goes on
+// at the start of the next line after a blank or an underscore, not in the
+// middle of a word.
+void cputs_wrapped(const std::string& s);
 int cprintf(const char* fmt, ...) __attribute__((format(printf, 1, 2)));
 int vcprintf(const char* fmt, va_list ap);
 

@@ -5,6 +5,7 @@
 #include <sstream>
 
 #include "link/detect.h"
+#include "link/trace.h"
 #include "link_fixture.h"
 
 namespace link_test {
@@ -76,6 +77,23 @@ TEST_F(TraceTest, ProbeBytesSentOneByOneMakeOneRecord) {
   const std::string t = contents();
   EXPECT_NE(t.find(" TX 0000  02 04 00 1B 13 2E 00 "), std::string::npos) << t;
   EXPECT_NE(t.find(" RX 0000  06 "), std::string::npos) << t;
+}
+
+// The trace is part of the link's state: a fresh link closes it, with the
+// probe bytes still waiting written out, and traces nothing more.
+TEST_F(TraceTest, AFreshLinkClosesTheTraceWithWhatWasWaiting) {
+  std::string error;
+  ASSERT_TRUE(comm::set_trace_file(file_.string(), error)) << error;
+  ASSERT_TRUE(comm::send_raw_byte(0x05));
+  fake = &testing_support::FakePrinter::install(env.clock);
+  comm::init_com();
+  EXPECT_FALSE(comm::trace::enabled());
+  fake->on_frame = [&](const Bytes&) { fake->arrive_after(5, {0x06}); };
+  char payload[] = "\x1B\x06";
+  comm::Transmite(payload, 0, 0);
+  const std::string t = contents();
+  EXPECT_NE(t.find(" TX 0000  05 "), std::string::npos) << t;
+  EXPECT_EQ(t.find("1B 06"), std::string::npos) << t;
 }
 
 TEST_F(TraceTest, FileThatCannotBeOpenedIsNamedInTheError) {

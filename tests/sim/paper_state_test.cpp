@@ -136,3 +136,26 @@ TEST_F(TempDir, MissingStateFileIsAFreshPrinter) {
 }
 
 }  // namespace
+
+namespace {
+
+// What the printer prints goes on paper 48 columns wide: a longer line
+// carries on at the start of the next, at the column; a line end starts the
+// count again, and control bytes take no column.
+TEST(Paper, LinesWiderThanThePaperWrapAtItsLastColumn) {
+  struct Case {
+    std::string in, out;
+  };
+  const std::string a48(48, 'a');
+  const Case cases[] = {
+      {a48 + "\n", a48 + "\n"},
+      {a48 + "bcdefg\n", a48 + "\nbcdefg\n"},                              // the 54 of a footer
+      {std::string(91, 'x'), std::string(48, 'x') + "\n" + std::string(43, 'x')},  // a voucher line
+      {std::string(96, 'y'), std::string(48, 'y') + "\n" + std::string(48, 'y')},
+      {"\x1b\x0e" + a48 + "z", "\x1b\x0e" + a48 + "\nz"},
+      {a48 + "\r\n" + a48 + "\n", a48 + "\r\n" + a48 + "\n"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(sim::wrap_to_paper(c.in), c.out) << c.in;
+}
+
+}  // namespace

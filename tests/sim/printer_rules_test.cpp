@@ -323,8 +323,8 @@ TEST_F(PrinterRules, ConsumerFieldsOfTheOpeningReachThePaper) {
     sim::Printer p({false, false}, [] { return wall(2024, 3, 15); }, [&](const std::string& t) { paper += t; });
     expect_ok(parse(p.handle(cmd(0, c.args, true)), 0, true));
     EXPECT_TRUE(p.coupon_open());
-    for (const std::string& w : c.shown) EXPECT_NE(paper.find(w), std::string::npos) << w;
-    for (const std::string& w : c.not_shown) EXPECT_EQ(paper.find(w), std::string::npos) << w;
+    for (const std::string& w : c.shown) EXPECT_NE(unwrapped(paper).find(w), std::string::npos) << w;
+    for (const std::string& w : c.not_shown) EXPECT_EQ(unwrapped(paper).find(w), std::string::npos) << w;
   }
 }
 
@@ -335,7 +335,7 @@ TEST_F(PrinterRules, UnitAndLongDescriptionGoToTheNextItemOnly) {
   expect_ok(send('>', "4" + longdesc));
   sell_one();
   sell_one();
-  EXPECT_NE(paper_.find(longdesc), std::string::npos);
+  EXPECT_NE(unwrapped(paper_).find(longdesc), std::string::npos);
   EXPECT_NE(paper_.find(" KG x "), std::string::npos);
   EXPECT_NE(paper_.find(" UN x "), std::string::npos);  // the second item has the usual unit
   EXPECT_EQ(paper_.find(longdesc), paper_.rfind(longdesc));

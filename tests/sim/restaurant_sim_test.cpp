@@ -4,6 +4,7 @@
 // answers ended by ETX; refusals with their status bits and return codes.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <string>
 
 #include "sim_test_util.h"
@@ -93,6 +94,21 @@ TEST_F(Restaurant, ItemsMoveAndCancelByCode) {
   ok(rest("1" + kCafe));
   EXPECT_EQ(registros("0001"), kCafe + "C");
   EXPECT_EQ(rest("1" + kCafe).rc, sim::rc_item_not_found);  // already cancelled
+}
+
+// The open tables and the menu on paper are documents of their own: the COO
+// in their header is the one they take, the one the printer gives after.
+TEST_F(Restaurant, PrintedReportsShowTheirOwnCoo) {
+  for (const char* sub : {"60", "7"}) {
+    SCOPED_TRACE(sub);
+    paper_.clear();
+    ok(rest(sub));
+    const Reply coo = parse(p_.handle(cmd(30)), 3);
+    ASSERT_TRUE(coo.ok);
+    char digits[7];
+    std::snprintf(digits, sizeof digits, "%02X%02X%02X", coo.data[0], coo.data[1], coo.data[2]);
+    EXPECT_NE(paper_.find(std::string("COO:") + digits), std::string::npos) << paper_;
+  }
 }
 
 TEST_F(Restaurant, TextAnswersEndWithEtx) {

@@ -87,6 +87,23 @@ inline std::string item9(const std::string& rate = "FF", int qty = 1, const std:
 
 // A printer of the newer protocol at a fixed time (now_, which a test may
 // move), whose paper is collected in paper_.
+// The paper as the text was sent to it: the line ends that the 48-column
+// roll put in the middle of long lines taken out again.
+inline std::string unwrapped(const std::string& paper) {
+  std::string out;
+  size_t column = 0;
+  for (const char ch : paper) {
+    if (ch == '\n' && column == 48) {
+      column = 0;
+      continue;
+    }
+    if (ch == '\n' || ch == '\r') column = 0;
+    else if (static_cast<unsigned char>(ch) >= 0x20 && ch != 0x7F) ++column;
+    out += ch;
+  }
+  return out;
+}
+
 class PrinterTest : public ::testing::Test {
  protected:
   int64_t now_ = wall(2024, 3, 15, 10);

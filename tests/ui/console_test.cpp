@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "support/headless_fixture.h"
 #include "ui/console.h"
@@ -25,6 +26,36 @@ TEST_F(ConsoleTest, WritingPastTheRightEdgeWrapsToColumnOneOfTheNextRow) {
   EXPECT_EQ(text_at(9, 6, 1), " ");  // nothing outside the window
   EXPECT_EQ(ui::wherex(), 3);
   EXPECT_EQ(ui::wherey(), 2);
+}
+
+// A long name goes on to the next line after an underscore or a blank, never
+// in the middle of a word; a word longer than a line is still cut.
+TEST_F(ConsoleTest, WrappedTextBreaksAfterABlankOrAnUnderscore) {
+  struct Case {
+    const char* text;
+    int start_col;  // the cursor's column when the text begins
+    std::vector<std::string> rows;  // the window's rows after it
+  };
+  const Case cases[] = {
+      {"RETORNO_FORMA_DE_PAGAMENTO", 1, {"RETORNO_FORMA_", "DE_PAGAMENTO"}},
+      {"RETORNO_CF_ABERTO", 1, {"RETORNO_CF_", "ABERTO"}},
+      {"SHORT_NAME", 1, {"SHORT_NAME"}},
+      {"AB CD EF", 10, {"         AB CD", "EF"}},
+      {"ABCDEFGHIJKLMNOPQ", 1, {"ABCDEFGHIJKLMN", "OPQ"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    ui::window(1, 1, 80, 25);
+    ui::clrscr();
+    ui::window(5, 3, 18, 8);  // 14 columns
+    ui::gotoxy(c.start_col, 1);
+    ui::cputs_wrapped(c.text);
+    for (size_t r = 0; r < c.rows.size(); ++r) {
+      std::string row = text_at(5, 3 + static_cast<int>(r), 14);
+      row.erase(row.find_last_not_of(' ') + 1);
+      EXPECT_EQ(row, c.rows[r]) << "row " << r;
+    }
+  }
 }
 
 TEST_F(ConsoleTest, WritingTheLastCellScrollsOnlyTheWindowWithABlankRowInTheCurrentColours) {
