@@ -5,6 +5,7 @@
 #include <string>
 
 #include "link/control_bytes.h"
+#include "link/fixed_reading.h"
 #include "link/frame.h"
 #include "link/serial.h"
 #include "ui/colors.h"
@@ -56,11 +57,14 @@ const uint8_t kCharAutenticacao[kNumCharAut][18] = {
 void Sgaveta() {
   CreateWindow(55, 2, 75, 5);
   char Protocolo[3] = {ESC, 23, 0};
-  comm::Transmite(Protocolo, 0, 0);
-  // The sensor byte comes before the status bytes.
-  const unsigned sensor = comm::getdado(1000);
-  gotoxy(3, 3);
-  cprintf("Sensor em nivel %i", static_cast<int>(sensor & 1));
+  // The sensor byte comes before the status bytes, and only with an
+  // acknowledgement: after a refusal, a silence or an abort there is no
+  // level to show (nor one to wait for), and the status display says why.
+  uint8_t sensor = 0;
+  if (comm::receive_fixed(Protocolo, 0, 0, &sensor, 1) == 1) {
+    gotoxy(3, 3);
+    cprintf("Sensor em nivel %i", static_cast<int>(sensor & 1));
+  }
   comm::Status(1000);
 }
 

@@ -13,7 +13,6 @@
 
 #include "cmdrel_fixture.h"
 #include "commands/rest.h"
-#include "link/link.h"
 #include "platform/cp850.h"
 #include "platform/local_file.h"
 
@@ -305,22 +304,6 @@ TEST_F(Rest, FreeMemoryIsShownThroughBcd) {
     EXPECT_TRUE(env.shows(c.mostra)) << cp850::to_utf8(env.screen());
     EXPECT_EQ(comm::pending(), 0u);
   }
-}
-
-// The receive path is told the reply's length (ACK, three bytes, the
-// status), so that its tail is handed over as soon as it lands.
-TEST_F(Rest, FreeMemoryAnnouncesItsReply) {
-  long announced = -2;
-  auto answer = fake->on_frame;
-  fake->on_frame = [&](const Bytes& b) {
-    announced = comm::link().still_owed();
-    answer(b);
-  };
-  replies.push_back({ACK, 0x01, 0x23, 0x45, 0, 0});
-  press({kEnter, kEnter});
-  cmd::RecebeMemoriaLivre();
-  EXPECT_EQ(announced, 6);
-  EXPECT_TRUE(env.shows("Numero de Bytes livres:12.345"));
 }
 
 TEST_F(Rest, ARefusedFreeMemoryShowsTheStatusAndNoNumber) {

@@ -18,6 +18,7 @@
 #include "shell/factory.h"
 #include "sim/simulator.h"
 #include "sim_session.h"
+#include "support/coupon_scenario.h"
 #include "support/pty_peer.h"
 #include "ui/console.h"
 
@@ -95,54 +96,14 @@ TEST_F(CupomE2e, CouponTypedAtTheConsoleIsPrinted) {
   TecladoPaciente& k = teclado;
   k.type("1");  // the hub: coupon menu
 
-  k.type("0");  // open, without the consumer
-  k.type("0");
-  k.push(keys::kEnter);
-
-  k.type("1");  // item 1: 2 x 3,50 at the first programmed rate
-  k.type("7891234567890");
-  k.type("Banana prata");
-  k.push(keys::kEnter);
-  k.type("01");
-  k.type("2");
-  k.push(keys::kEnter);
-  k.type("350");
-  k.push(keys::kEnter);
-  k.type("p");
-  k.push(keys::kEnter);
-  k.push(keys::kEnter);
-
-  k.type("1");  // item 2: 1 x 12,50 with 0,50 off, tax substitution
-  k.type("0000000000002");
-  k.type("Cafe torrado");
-  k.push(keys::kEnter);
-  k.type("ff");
-  k.type("1");
-  k.push(keys::kEnter);
-  k.type("1250");
-  k.push(keys::kEnter);
-  k.type("v");
-  k.type("50");
-  k.push(keys::kEnter);
-  k.push(keys::kEnter);
-
-  k.type("4");  // closing with a 10 % discount: 19,00 - 1,90
-  k.type("dp1000");
-  k.push(keys::kEnter);
-  k.push(keys::kEnter);
-
-  k.type("5");  // 20,00 in cash, with a text
-  k.type("01");
-  k.type("2000");
-  k.push(keys::kEnter);
-  k.type("Pago no caixa 3");
-  k.push(kAltS);
-  k.push(keys::kEnter);
-
-  k.type("6");  // the end, with the promotional message
-  k.type("Volte sempre!");
-  k.push(kAltS);
-  k.push(keys::kEnter);
+  for (const auto& c : testing_support::coupon_commands()) {
+    for (const std::string& key : c.keys) {
+      if (key == "Enter") k.push(keys::kEnter);
+      else if (key == "M-s") k.push(kAltS);
+      else k.type(key);
+    }
+    k.push(keys::kEnter);  // closes the command's status display
+  }
 
   k.push(keys::kEsc);  // out of the coupon menu
   k.push(keys::kEsc);  // out of the hub
@@ -154,11 +115,8 @@ TEST_F(CupomE2e, CouponTypedAtTheConsoleIsPrinted) {
   for (const std::string& tela : k.recusas) ADD_FAILURE() << "a command was refused:\n" << tela;
 
   const std::string p = papel();
-  for (const char* linha : {"CUPOM FISCAL", "7891234567890 Banana prata", "0000000000002 Cafe torrado",
-                            "DESCONTO", "17,10", "Dinheiro", "20,00", "Pago no caixa 3", "2,90",
-                            "Volte sempre!", "CCF:"}) {
+  for (const std::string& linha : testing_support::coupon_paper_lines())
     EXPECT_NE(p.find(linha), std::string::npos) << "missing \"" << linha << "\" in:\n" << p;
-  }
 }
 
 }  // namespace

@@ -1,12 +1,11 @@
 // The --trace file: frames sent and bytes received, in time order, in hex
 // and as characters.
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 
 #include "link/detect.h"
 #include "link/trace.h"
 #include "link_fixture.h"
+#include "support/scratch.h"
 
 namespace link_test {
 namespace {
@@ -15,27 +14,18 @@ namespace fs = std::filesystem;
 
 class TraceTest : public LinkTest {
  protected:
-  void SetUp() override {
-    LinkTest::SetUp();
-    file_ = fs::temp_directory_path() / ("ecf-trace-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "-" +
-                                         std::to_string(reinterpret_cast<uintptr_t>(this)));
-  }
   void TearDown() override {
     std::string error;
     comm::set_trace_file("", error);
-    std::error_code ec;
-    fs::remove(file_, ec);
     LinkTest::TearDown();
   }
   std::string contents() {
     std::string error;
     comm::set_trace_file("", error);  // closes and flushes
-    std::ifstream f(file_);
-    std::ostringstream text;
-    text << f.rdbuf();
-    return text.str();
+    return testing_support::read_file(file_);
   }
-  fs::path file_;
+  testing_support::ScratchDir scratch_{"ecf-trace-"};
+  fs::path file_ = scratch_.path() / "trace.txt";
 };
 
 TEST_F(TraceTest, FrameAndReplyAreWrittenInOrderInHexAndCharacters) {
