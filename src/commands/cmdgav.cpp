@@ -4,6 +4,7 @@
 #include <cstring>
 #include <string>
 
+#include "commands/campos.h"
 #include "link/control_bytes.h"
 #include "link/fixed_reading.h"
 #include "link/frame.h"
@@ -97,9 +98,11 @@ void AutenticaComLinhaAdicional() {
   cputs(std::string(2, ' '));
   gotoxy(3, 5);
   cputs(std::string(48, ' '));
-  // ESC in either field only empties it: the command goes with what is left.
-  const std::string linhas = Edit(13, 3, 2);
-  const std::string texto = Edit(3, 5, 48);
+  // ESC in a field with text only empties it and the command goes with
+  // what is left; in an empty field it gives the command up.
+  std::string linhas, texto;
+  if (!CampoAberto(13, 3, 2, linhas)) return;
+  if (!CampoAberto(3, 5, 48, texto)) return;
   const size_t nl = std::min<size_t>(linhas.size(), 2);
   const size_t nt = std::min<size_t>(texto.size(), 48);
   std::memcpy(Protocolo + 2, linhas.data(), nl);
