@@ -19,6 +19,7 @@
 #include "sim/simulator.h"
 #include "sim_session.h"
 #include "support/coupon_scenario.h"
+#include "support/patient_keyboard.h"
 #include "support/pty_peer.h"
 #include "ui/console.h"
 
@@ -27,53 +28,24 @@ namespace {
 
 constexpr int kAltS = 0x1F00;
 
-// Keys given one at a time, only when the program reads one, and never
-// reported as waiting.  On real time a reply that takes more than 100 ms
-// opens the wait window, which empties the keyboard of keys already
-// waiting; a script typed ahead would be eaten by a slow machine.  A
-// status display stays on the screen until something is drawn over it, so
-// looking at the screen before each key catches every refusal.
-class TecladoPaciente : public platform::Keyboard {
+// The patient keyboard, looking at the screen before each key for the
+// status bytes and for a refusal.
+class TecladoPaciente : public testing_support::PatientKeyboard {
  public:
-  void type(std::string_view texto) {
-    for (int w : keys::typed(texto)) teclas_.push_back(w);
-  }
-  void push(int w) { teclas_.push_back(w); }
-  size_t pending() const { return teclas_.size(); }
-
-  int read_key(int timeout_ms) override {
-    if (teclas_.empty()) {
-      if (timeout_ms < 0) throw platform::KeysExhausted{};
-      return kTimeout;
-    }
-    olha_tela();
-    const int w = teclas_.front();
-    teclas_.pop_front();
-    return w;
-  }
-  bool key_waiting() override { return false; }
-  bool wait_key(int) override {
-    if (teclas_.empty()) throw platform::KeysExhausted{};
-    return true;
+  TecladoPaciente() {
+    before_key = [this](const std::string& tela, bool) {
+      if (tela.find("ACK 00 00") != std::string::npos) viu_ack = true;
+      for (const char* recusa : {"Comando Não Executado"_cp, "Erro de Comunicacao", "NAK"}) {
+        if (tela.find(recusa) != std::string::npos) {
+          recusas.push_back(tela);
+          break;
+        }
+      }
+    };
   }
 
   std::vector<std::string> recusas;  // screens that showed a refusal
   bool viu_ack = false;
-
- private:
-  void olha_tela() {
-    std::string tela;
-    for (int r = 1; r <= platform::kRows; ++r) tela += ui::row_text(r) + "\n";
-    if (tela.find("ACK 00 00") != std::string::npos) viu_ack = true;
-    for (const char* recusa : {"Comando Não Executado"_cp, "Erro de Comunicacao", "NAK"}) {
-      if (tela.find(recusa) != std::string::npos) {
-        recusas.push_back(tela);
-        break;
-      }
-    }
-  }
-
-  std::deque<int> teclas_;
 };
 
 class CupomE2e : public ::testing::Test {
