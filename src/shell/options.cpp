@@ -59,6 +59,14 @@ bool parse_options(int argc, char** argv, Options& o, std::string& error) {
       } else if (arg.substr(0, 11) == "--simulate=") {
         o.simulate = true;
         o.simulate_options = std::string(arg.substr(11));
+      } else if (is_option(arg, "--trace-format")) {
+        std::string format;
+        if (!take_value(argc, argv, i, "--trace-format", format, error)) return false;
+        if (format != "text" && format != "jsonl") {
+          error = "--trace-format is text or jsonl, not " + format;
+          return false;
+        }
+        o.trace_jsonl = format == "jsonl";
       } else if (is_option(arg, "--trace")) {
         if (!take_value(argc, argv, i, "--trace", o.trace, error)) return false;
       } else if (arg.size() >= 6 && arg.substr(0, 5) == "--com" && arg[5] >= '1' &&
@@ -127,8 +135,8 @@ std::optional<std::string> port_path(const Options& o, int index) {
 
 const char* usage_text() {
   return "usage: ecf-console [--simulate[=OPTIONS]] [--com1 PATH ... --com4 PATH]\n"
-         "                   [--trace FILE] [--new-protocol] [--list-ports] [--help]\n"
-         "                   [--version] [MODE] [DEVICE]\n"
+         "                   [--trace FILE] [--trace-format=text|jsonl] [--new-protocol]\n"
+         "                   [--list-ports] [--help] [--version] [MODE] [DEVICE]\n"
          "\n"
          "  MODE                 first character 0 records the keystrokes to teclas.kbd\n"
          "                       and teclas2.kbd, 1 plays them back; otherwise live keys\n"
@@ -143,7 +151,10 @@ const char* usage_text() {
          "                       fault=FAULTS, nak=P, drop=P, garble=P, delay=MS,\n"
          "                       baud=N, ignore-rts, vanish-after=N, z-today,\n"
          "                       intervention, movement (the state it starts in)\n"
-         "  --trace FILE         append every frame sent and byte received to FILE\n"
+         "  --trace FILE         append every frame sent and byte received to FILE, in\n"
+         "                       hex, each frame and reply with its decoded line\n"
+         "  --trace-format=jsonl write the trace as one JSON object a frame or reply\n"
+         "                       (text, the default: hex lines and decoded lines)\n"
          "  --new-protocol       start with the new protocol on (the printer's return\n"
          "                       codes shown); ECF_NEW_PROTOCOL=1 does the same\n"
          "  --list-ports         list the serial devices found and exit\n"

@@ -1,6 +1,7 @@
 // The console's command line:
 //   ecf-console [--simulate[=OPTIONS]] [--com1 PATH ... --com4 PATH]
-//               [--trace FILE] [--new-protocol] [--list-ports] [--help]
+//               [--trace FILE] [--trace-format=text|jsonl] [--new-protocol]
+//               [--list-ports] [--help]
 //               [--version] [MODE] [DEVICE]
 // MODE's first character chooses the keystroke mode (0 records, 1 plays
 // back); the options may come before it.  A plain argument with a "/" in it
@@ -21,6 +22,7 @@ struct Options {
   std::string simulate_options;                 // after "--simulate="
   std::array<std::optional<std::string>, 4> com;  // --com1..--com4
   std::string trace;                            // --trace FILE
+  bool trace_jsonl = false;                     // --trace-format=jsonl
   bool new_protocol = false;                    // --new-protocol
   bool list_ports = false;
   bool help = false;
