@@ -1,19 +1,19 @@
-// The MFD reading in the real console against its built-in simulator paced
-// at 9600 baud, beside the time the line itself needs for the same bytes.
+// The MFD reading in the real console against the real simulator (ecf-sim
+// --mfd, paced at 9600 baud), beside the time the line needs for the
+// printer's replies and beside a bare client sending the same frames.
 //
 //   bench_mfd_reading [rounds]
 //
-// Each round starts ecf-console --simulate=mfd,baud=9600 --trace on a pty
-// of its own, goes to the information menu, starts the reading and times it
-// from the Enter that starts it to the first page on the terminal (the
-// menu's own pauses and its discard of 100 ms of silence included), and,
-// from the trace, from the first frame to the last byte received.  The line
-// time is 10 bits a byte at 9600 baud for every byte of the reading: the 43
-// frames the console sends and every byte the printer answers.  The
-// simulator paces only what it sends, so the figure is also given against
-// the printer's direction alone, and beside a bare client: the same 43
-// frames written and their replies read with plain read() calls from the
-// same paced simulator, in the same run.  Nothing is asserted.
+// Each round runs, in a shuffled order, the console on a pty of its own
+// with COM1 on a fresh simulator's pty (no trace), timed from the Enter
+// that starts the reading to its first page on the terminal (the menu
+// key's 50 ms pause and the menu's discard of 100 ms of silence included,
+// and also given without them), and a bare client: the same 43 frames
+// written and their replies read with plain read() calls from another
+// fresh simulator, paced the same way.  The simulator paces only what it
+// sends (the frames cross the pty at once), so the line time is that of
+// the replies alone.  Ratios are taken within each round.  Nothing is
+// asserted.
 #include <poll.h>
 #include <pty.h>
 #include <signal.h>
@@ -31,7 +31,7 @@
 #include <string>
 #include <vector>
 
-#include "sim/simulator.h"
+#include <random>
 
 namespace {
 
@@ -65,18 +65,49 @@ constexpr int kLe[] = {19, 40, 58, 41, 42, 43, 44, 13, 14, 15, 20, 21, 253, 23, 
                        10, 11, 6,  9,  10, 7,  52, 53, 54, 55, 8,  56, 57,  12, 16,
                        18, 19, 22, 26, 27, 28, 26, 87, 29, 47, 48, 51, 49};
 
+// A fresh ecf-sim --mfd paced at 9600 baud; its pty's path.
+struct Sim {
+  pid_t pid = -1;
+  std::string pty;
+  ~Sim() {
+    if (pid > 0) {
+      kill(pid, SIGTERM);
+      waitpid(pid, nullptr, 0);
+    }
+  }
+};
+
+bool start_sim(Sim& s) {
+  int out[2];
+  if (pipe2(out, O_CLOEXEC) != 0) return false;
+  s.pid = fork();
+  if (s.pid == 0) {
+    dup2(out[1], 1);
+    execl(ECF_SIM_BIN, ECF_SIM_BIN, "--mfd", "--fault", "baud=9600", static_cast<char*>(nullptr));
+    _exit(127);
+  }
+  close(out[1]);
+  char buf[256];
+  std::string line;
+  while (line.find('\n') == std::string::npos) {
+    const ssize_t n = read(out[0], buf, sizeof buf);
+    if (n <= 0) break;
+    line.append(buf, static_cast<size_t>(n));
+  }
+  close(out[0]);
+  if (line.find('\n') == std::string::npos) return false;
+  s.pty = line.substr(0, line.find('\n'));
+  return true;
+}
+
 // The bare client: each frame written, its whole reply read, nothing else.
 double bare_round() {
-  sim::Options o;
-  o.mfd = true;
-  o.baud = 9600;
-  sim::Simulator s(o);
-  std::string err;
-  if (!s.start(err)) {
-    std::fprintf(stderr, "simulator: %s\n", err.c_str());
+  Sim s;
+  if (!start_sim(s)) {
+    std::fprintf(stderr, "ecf-sim did not start\n");
     return -1;
   }
-  const int fd = ::open(s.slave_path().c_str(), O_RDWR | O_NOCTTY);
+  const int fd = ::open(s.pty.c_str(), O_RDWR | O_NOCTTY);
   if (fd < 0) return -1;
   struct termios t = {};
   tcgetattr(fd, &t);
@@ -107,7 +138,6 @@ double bare_round() {
   }
   const double secs = std::chrono::duration<double>(Clock::now() - t0).count();
   ::close(fd);
-  s.stop();
   return secs;
 }
 
@@ -137,40 +167,11 @@ void put(const char* s) {
   if (::write(g_master, s, std::strlen(s)) < 0) std::perror("write");
 }
 
-// Milliseconds of the day of a trace line ("HH:MM:SS.mmm DIR ...").
-long line_ms(const std::string& l) {
-  int h = 0, m = 0, sec = 0, ms = 0;
-  if (std::sscanf(l.c_str(), "%d:%d:%d.%d", &h, &m, &sec, &ms) != 4) return -1;
-  return ((h * 60L + m) * 60 + sec) * 1000 + ms;
-}
-
-// Seconds from the first frame sent to the last byte received, in the
-// trace past `from` bytes; < 0 when there is none.
-double exchange_s(const std::string& path, std::streamoff from) {
-  std::ifstream f(path);
-  f.seekg(from);
-  long first = -1, last = -1;
-  for (std::string l; std::getline(f, l);) {
-    const long t = line_ms(l);
-    if (t < 0 || l.size() < 16) continue;
-    if (first < 0 && l.compare(13, 2, "TX") == 0) first = t;
-    if (l.compare(13, 2, "RX") == 0) last = t;
-  }
-  return first < 0 || last < first ? -1 : (last - first) / 1000.0;
-}
-
-std::streamoff size_of(const std::string& path) {
-  std::ifstream f(path, std::ios::ate);
-  return f ? static_cast<std::streamoff>(f.tellg()) : 0;
-}
-
-struct Round {
-  double key_to_page = -1;
-  double exchange = -1;
-};
-
-// One reading in a console of its own.
-Round round_once(const std::string& dir) {
+// One reading in a console of its own, on a fresh simulator: Enter to
+// the first page.
+double round_once(const std::string& dir) {
+  Sim sim;
+  if (!start_sim(sim)) return -1;
   struct winsize ws = {};
   ws.ws_col = 80;
   ws.ws_row = 25;
@@ -183,30 +184,22 @@ Round round_once(const std::string& dir) {
     if (chdir(dir.c_str()) != 0) _exit(126);
     setenv("TERM", "xterm-256color", 1);
     setenv("ESCDELAY", "25", 1);
-    execl(ECF_CONSOLE_BIN, ECF_CONSOLE_BIN, "--simulate=mfd,baud=9600", "--trace", "trace.txt",
-          static_cast<char*>(nullptr));
+    execl(ECF_CONSOLE_BIN, ECF_CONSOLE_BIN, "--com1", sim.pty.c_str(), static_cast<char*>(nullptr));
     _exit(127);
   }
   std::string out;
-  Round r;
-  const std::string trace = dir + "/trace.txt";
-  std::remove(trace.c_str());
+  double r = -1;
   if (wait_for(out, "Impressoras Fiscais")) {
     put("4");
     if (wait_for(out, "Demonstracao")) {
       put("5");
       if (wait_for(out, "Informacoes da Impressora")) {
-        out.clear();
         put("\x1bOA");  // the bar to the last entry, which has no key
-        usleep(200000);
-        const std::streamoff mark = size_of(trace);
+        usleep(300000);
+        out.clear();
         const auto t0 = Clock::now();
         put("\r");
-        if (wait_for(out, "tela 1", 120000)) {
-          r.key_to_page = std::chrono::duration<double>(Clock::now() - t0).count();
-          usleep(200000);  // the trace is written as the bytes are taken
-          r.exchange = exchange_s(trace, mark);
-        }
+        if (wait_for(out, "tela 1", 120000)) r = std::chrono::duration<double>(Clock::now() - t0).count();
       }
     }
   }
@@ -216,6 +209,20 @@ Round round_once(const std::string& dir) {
   close(g_master);
   return r;
 }
+
+std::string spread(std::vector<double> v, const char* fmt) {
+  if (v.empty()) return "-";
+  std::sort(v.begin(), v.end());
+  char a[32], b[32], c[32], out[128];
+  std::snprintf(a, sizeof a, fmt, v.front());
+  std::snprintf(b, sizeof b, fmt, v[v.size() / 2]);
+  std::snprintf(c, sizeof c, fmt, v.back());
+  std::snprintf(out, sizeof out, "%s / %s / %s (%zu runs)", a, b, c, v.size());
+  return out;
+}
+
+// The menu key's pause and the menu's discard of 100 ms of silence.
+constexpr double kPausas = 0.050 + 0.100;
 
 }  // namespace
 
@@ -227,38 +234,46 @@ int main(int argc, char** argv) {
     return 1;
   }
   const Linha l = line_bytes();
-  const double both = (l.sent + l.received) * 10.0 / 9600.0;
   const double printer = l.received * 10.0 / 9600.0;
-  std::vector<double> t, ex, bare;
+  std::mt19937 rng(static_cast<unsigned>(Clock::now().time_since_epoch().count()));
+  std::vector<double> t, t_np, bare, r_line, r_line_np, r_bare, r_bare_np, bare_line;
   for (int i = 0; i < rounds; ++i) {
-    const Round c = round_once(tmpl);
-    const double b = bare_round();
-    if (c.key_to_page < 0 || c.exchange < 0 || b < 0) {
+    double c = -1, b = -1;
+    if (rng() % 2) {
+      c = round_once(tmpl);
+      b = bare_round();
+    } else {
+      b = bare_round();
+      c = round_once(tmpl);
+    }
+    if (c < 0 || b < 0) {
       std::fprintf(stderr, "round %d: a reading did not end\n", i + 1);
       continue;
     }
-    t.push_back(c.key_to_page);
-    ex.push_back(c.exchange);
+    t.push_back(c);
+    t_np.push_back(c - kPausas);
     bare.push_back(b);
-    std::printf("round %d: console key to page %.3f s, first frame to last byte %.3f s; bare client %.3f s\n",
-                i + 1, c.key_to_page, c.exchange, b);
+    r_line.push_back(c / printer);
+    r_line_np.push_back((c - kPausas) / printer);
+    r_bare.push_back(c / b);
+    r_bare_np.push_back((c - kPausas) / b);
+    bare_line.push_back(b / printer);
+    std::printf("round %d: console key to page %.3f s; bare client %.3f s\n", i + 1, c, b);
   }
   std::string rm = std::string("rm -rf ") + tmpl;
   if (std::system(rm.c_str()) != 0) std::fprintf(stderr, "could not remove %s\n", tmpl);
   if (t.empty()) return 1;
-  std::sort(t.begin(), t.end());
-  std::sort(bare.begin(), bare.end());
-  std::sort(ex.begin(), ex.end());
-  const double med = t[t.size() / 2];
-  const double med_ex = ex[ex.size() / 2];
-  const double med_bare = bare[bare.size() / 2];
-  std::printf("MFD reading: %ld bytes sent, %ld received (43 commands)\n", l.sent, l.received);
-  std::printf("line time at 9600 baud: %.3f s both directions, %.3f s the printer's alone\n", both, printer);
-  std::printf("console, first frame to last byte, median of %zu: %.3f s = %.3f x the line time (%.3f x the "
-              "printer's direction)\n",
-              ex.size(), med_ex, med_ex / both, med_ex / printer);
-  std::printf("console, key to first page, median: %.3f s = %.3f x the line time\n", med, med / both);
-  std::printf("bare client, median: %.3f s = %.3f x the line time; console's exchange / bare client = %.3f\n",
-              med_bare, med_bare / both, med_ex / med_bare);
+  std::printf("MFD reading: %ld bytes sent, %ld received (43 commands); the printer's replies take %.3f s of "
+              "line at 9600 baud\n",
+              l.sent, l.received, printer);
+  std::printf("console, Enter to the first page (holds 150 ms of fixed pauses: the menu key's 50 ms, the\n"
+              "  menu's 100 ms discard): %s s; without them %s s\n",
+              spread(t, "%.3f").c_str(), spread(t_np, "%.3f").c_str());
+  std::printf("  / the replies' line time: %s x; without the pauses %s x\n", spread(r_line, "%.3f").c_str(),
+              spread(r_line_np, "%.3f").c_str());
+  std::printf("  / the bare client, same round: %s x; without the pauses %s x\n", spread(r_bare, "%.3f").c_str(),
+              spread(r_bare_np, "%.3f").c_str());
+  std::printf("bare client: %s s = %s x the replies' line time\n", spread(bare, "%.3f").c_str(),
+              spread(bare_line, "%.3f").c_str());
   return 0;
 }

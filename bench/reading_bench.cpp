@@ -4,13 +4,21 @@
 //
 //   bench_reading [runs] [paced-KiB] [wait-seconds]
 //
-// 1. The fiscal-memory reading into "leitmemf.txt", about 512 KiB, unpaced:
-//    from the key that closes the status display (the reading starts) to
-//    the file complete, and from the reading's window on the terminal (which
-//    leaves out the 10 ms the keyboard layer waits after every key), beside
-//    cat started on the same kind of stream.
-//    The fiscal memory dump into "Mf.dat" (512 KiB), from its window to the
-//    file renamed into place, beside cat from the frame on.
+// 1. The fiscal-memory reading into "leitmemf.txt", unpaced, replies of
+//    32 KiB, 512 KiB and 3.9 MiB, in shuffled rounds that run the console
+//    and cat once for each size: the console from the key that closes the
+//    status display (the reading starts; the 10 ms pause the keyboard
+//    layer makes after it is stated and also taken out) and from the
+//    reading's window on the terminal to the file complete; cat started on
+//    the line, stopped in its first read and timed from its resumption
+//    after the status bytes.  Ratios within each round, min / median / max;
+//    the fit of time against size; CPU of all the console's threads from
+//    the scheduler's own count beside cat's from its resumption; the
+//    viewer's hand-over after the largest (file complete to the viewer
+//    started) beside what the copy costs to write, and the console's peak
+//    memory; the files compared with what cat got.
+//    The fiscal memory dump into "Mf.dat" (512 KiB), from its window and
+//    from its key, beside cat resumed right after the frame.
 // 2. The same reading paced at 9600 baud (paced-KiB of it; 0 skips it): the
 //    time from the key that sends the command to the file closed, against
 //    the line time (10 bits a byte, both directions); the console's CPU
@@ -44,11 +52,13 @@
 #include <cstring>
 #include <dirent.h>
 #include <fstream>
+#include <random>
 #include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "platform/cp850.h"
 #include "sim/printer.h"
 #include "sim/printer_data.h"
 #include "sim/state_file.h"
@@ -202,7 +212,7 @@ unsigned long long switches_of(pid_t pid) {
 
 class Console {
  public:
-  Console(const std::string& dir, const std::string& port) {
+  Console(const std::string& dir, const std::string& port, const std::string& visual = "true") {
     winsize ws{};
     ws.ws_col = 80;
     ws.ws_row = 25;
@@ -212,7 +222,9 @@ class Console {
       if (chdir(dir.c_str()) != 0) _exit(126);
       setenv("TERM", "xterm-256color", 1);
       setenv("LC_ALL", "C.UTF-8", 1);
-      setenv("VISUAL", "true", 1);  // the viewer of the saved reading returns at once
+      // The viewer of the saved reading returns at once (or only marks
+      // that it started).
+      setenv("VISUAL", visual.c_str(), 1);
       setenv("EDITOR", "true", 1);
       unsetenv("ESCDELAY");
       // ECF_CONSOLE names another build to compare (an older one, say).
@@ -284,23 +296,62 @@ void to_reports_menu(Console& c) {
   c.expect("Memoria Fiscal em Arquivo");
 }
 
+// Run time of all the threads of a process so far, from the scheduler's
+// own count (nanoseconds, not the 10 ms ticks of /proc/PID/stat).
+double run_seconds(pid_t pid) {
+  unsigned long long total = 0;
+  const std::string tasks = "/proc/" + std::to_string(pid) + "/task";
+  DIR* d = opendir(tasks.c_str());
+  if (!d) return -1;
+  while (dirent* e = readdir(d)) {
+    if (e->d_name[0] == '.') continue;
+    std::ifstream f(tasks + "/" + e->d_name + "/schedstat");
+    unsigned long long ns = 0;
+    if (f >> ns) total += ns;
+  }
+  closedir(d);
+  return static_cast<double>(total) / 1e9;
+}
+
+// The peak resident memory of a process, in bytes.
+size_t peak_rss(pid_t pid) {
+  std::ifstream f("/proc/" + std::to_string(pid) + "/status");
+  for (std::string line; std::getline(f, line);) {
+    unsigned long kb = 0;
+    if (std::sscanf(line.c_str(), "VmHWM: %lu kB", &kb) == 1) return kb * 1024;
+  }
+  return 0;
+}
+
+std::string read_all(const std::string& path) {
+  std::ifstream f(path, std::ios::binary);
+  std::ostringstream s;
+  s << f.rdbuf();
+  return s.str();
+}
+
 struct ReadingRun {
   double from_send = 0;    // the key that sends the command -> file closed
-  double from_status = 0;  // the key that closes the status display -> file closed
-  // The reading's window on the terminal -> file closed: without the 10 ms
-  // pause the keyboard layer makes after every key.
+  double from_status = 0;  // the key that closes the status display -> file complete
+  // The reading's window on the terminal -> file complete: without the 10 ms
+  // pause the keyboard layer makes after the closing key.
   double from_window = 0;
-  double cpu = 0;          // the console's CPU from the sending key to the file closed
+  double cpu = 0;          // the console's CPU (all threads) from the key to the file complete
   double longest_silence = 0;  // on the terminal, while the reading came in
+  // The gaps between the terminal's refreshes while the reading came in
+  // (output less than 5 ms apart is one refresh).
+  std::vector<double> gaps;
+  double handover = -1;    // file complete -> the viewer started on its copy
+  size_t rss = 0;          // the console's peak resident memory, once the viewer ran
   size_t file = 0;
 };
 
-// Waits for the console's "leitmemf.txt" to be complete (the reading is
-// written beside it and renamed over it at the end; a file written in
-// place shows as its close), pumping
-// its terminal meanwhile and noting the longest gap between outputs.
-ReadingRun console_reading(const std::string& dir, const std::string& port) {
-  Console c(dir, port);
+// The reading into "leitmemf.txt" to the file complete (the reading is
+// written beside it and renamed over it at the end), pumping the terminal
+// meanwhile and noting the longest gap between outputs; then the viewer's
+// start, when `viewer` names a marker file for it to touch.
+ReadingRun console_reading(const std::string& dir, const std::string& port, bool viewer = false) {
+  Console c(dir, port, viewer ? "touch " + dir + "/visto" : "true");
   to_main_menu(c, true);
   to_reports_menu(c);
   c.type("4");
@@ -313,45 +364,58 @@ ReadingRun console_reading(const std::string& dir, const std::string& port) {
   c.expect("Simplificada");
 
   const int in = inotify_init1(IN_CLOEXEC | IN_NONBLOCK);
-  if (in < 0 || inotify_add_watch(in, dir.c_str(), IN_CLOSE_WRITE | IN_MOVED_TO) < 0) die("inotify");
+  if (in < 0 || inotify_add_watch(in, dir.c_str(), IN_CLOSE_WRITE | IN_MOVED_TO | IN_ATTRIB) < 0) die("inotify");
   ReadingRun r;
-  const double cpu0 = process_cpu_seconds(c.pid());
   const auto sent = Steady::now();
   c.type("0");  // not simplified: the command goes out
   c.expect("ACK ", 600000);
+  const double cpu0 = run_seconds(c.pid());
   const auto status_key = Steady::now();
   c.type("\r");
   auto last = Steady::now();
-  bool done = false;
-  Steady::time_point closed{}, window{};
-  while (!done) {
+  bool done = false, seen = false;
+  Steady::time_point closed{}, window{}, shown{};
+  while (!done || (viewer && !seen)) {
     pollfd p[2] = {{c.master(), POLLIN, 0}, {in, POLLIN, 0}};
     if (poll(p, 2, 1000) < 0) continue;
-    if (p[0].revents & POLLIN) {
-      c.pump(0);
-      if (window == Steady::time_point{} && c.shown("Recebendo")) window = c.last_output();
-      r.longest_silence = std::max(r.longest_silence, secs(last, c.last_output()));
-      last = c.last_output();
-    }
     if (p[1].revents & POLLIN) {
       alignas(inotify_event) char buf[4096];
       const ssize_t n = read(in, buf, sizeof buf);
+      const auto now = Steady::now();
       for (ssize_t at = 0; at < n;) {
         const auto* e = reinterpret_cast<const inotify_event*>(buf + at);
-        if (e->len && std::strcmp(e->name, "leitmemf.txt") == 0) {
+        if (!done && e->len && std::strcmp(e->name, "leitmemf.txt") == 0 && (e->mask & IN_MOVED_TO)) {
           done = true;
-          closed = Steady::now();
+          closed = now;
+          r.cpu = run_seconds(c.pid()) - cpu0;
+        }
+        if (!seen && e->len && std::strcmp(e->name, "visto") == 0) {
+          seen = true;
+          shown = now;
         }
         at += static_cast<ssize_t>(sizeof(inotify_event) + e->len);
+      }
+    }
+    if (p[0].revents & POLLIN) {
+      c.pump(0);
+      if (window == Steady::time_point{} && c.shown("Recebendo")) window = c.last_output();
+      if (!done) {
+        const double gap = secs(last, c.last_output());
+        r.longest_silence = std::max(r.longest_silence, gap);
+        if (gap > 0.005) r.gaps.push_back(gap * 1000);
+        last = c.last_output();
       }
     }
     if (secs(sent, Steady::now()) > 1800) die("the reading did not end");
   }
   r.longest_silence = std::max(r.longest_silence, secs(last, closed));
-  r.cpu = process_cpu_seconds(c.pid()) - cpu0;
   r.from_send = secs(sent, closed);
   r.from_status = secs(status_key, closed);
   r.from_window = window == Steady::time_point{} ? r.from_status : secs(window, closed);
+  if (viewer) {
+    r.handover = secs(closed, shown);
+    r.rss = peak_rss(c.pid());
+  }
   struct stat st {};
   stat((dir + "/leitmemf.txt").c_str(), &st);
   r.file = static_cast<size_t>(st.st_size);
@@ -359,15 +423,36 @@ ReadingRun console_reading(const std::string& dir, const std::string& port) {
   return r;
 }
 
+// What the viewer's copy costs to make by itself: the file read, turned
+// into UTF-8 a block at a time and written to a new file beside it.
+double copy_write_seconds(const std::string& from, const std::string& to) {
+  const auto t0 = Steady::now();
+  FILE* in = std::fopen(from.c_str(), "rb");
+  const int out = open(to.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+  if (!in || out < 0) die("copy");
+  cp850::Utf8Text t;
+  std::string block;
+  char buf[65536];
+  for (bool end = false; !end;) {
+    const size_t n = std::fread(buf, 1, sizeof buf, in);
+    end = n == 0;
+    block.clear();
+    t.put(std::string_view(buf, n), end, block);
+    if (!block.empty() && write(out, block.data(), block.size()) != static_cast<ssize_t>(block.size())) die("copy");
+  }
+  std::fclose(in);
+  close(out);
+  const double s = secs(t0, Steady::now());
+  unlink(to.c_str());
+  return s;
+}
+
 struct CatRun {
   double seconds = 0;
   double cpu = 0;
 };
 
-// cat on the simulator's pty: the frame sent by hand; unpaced, the status
-// bytes are taken first and cat starts a moment later, as the console's
-// reading does after its status display; paced, cat takes the whole reply.
-CatRun cat_reading(const std::string& port, size_t reply, bool paced, const std::string& out) {
+int open_line(const std::string& port) {
   const int fd = open(port.c_str(), O_RDWR | O_NOCTTY | O_CLOEXEC);
   if (fd < 0) die("cannot open the simulator's pty");
   termios t{};
@@ -376,6 +461,79 @@ CatRun cat_reading(const std::string& port, size_t reply, bool paced, const std:
   cfsetispeed(&t, B9600);
   cfsetospeed(&t, B9600);
   tcsetattr(fd, TCSANOW, &t);
+  return fd;
+}
+
+// cat started on the line and stopped while it waits in its first read,
+// so that neither its fork nor its exec is counted in its time.
+struct StoppedCat {
+  pid_t pid = -1;
+  int watch = -1;  // inotify on its output file
+};
+
+StoppedCat stopped_cat(int fd, const std::string& out) {
+  StoppedCat k;
+  const int o = open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+  if (o < 0) die("cat's output");
+  k.watch = inotify_init1(IN_CLOEXEC);
+  if (k.watch < 0 || inotify_add_watch(k.watch, out.c_str(), IN_MODIFY) < 0) die("inotify");
+  k.pid = fork();
+  if (k.pid == 0) {
+    dup2(fd, 0);
+    dup2(o, 1);
+    execlp("cat", "cat", static_cast<char*>(nullptr));
+    _exit(127);
+  }
+  close(o);
+  // Until it sits in read() on its input (syscall 0, descriptor 0).
+  const std::string sys = "/proc/" + std::to_string(k.pid) + "/syscall";
+  const auto t0 = Steady::now();
+  for (;;) {
+    std::ifstream f(sys);
+    std::string line;
+    std::getline(f, line);
+    if (line.rfind("0 0x0 ", 0) == 0) break;
+    if (secs(t0, Steady::now()) > 10) die("cat did not start reading");
+    usleep(500);
+  }
+  kill(k.pid, SIGSTOP);
+  int status = 0;
+  waitpid(k.pid, &status, WUNTRACED);
+  return k;
+}
+
+// Resumes cat and times it until its output holds `expect` bytes; its CPU
+// from the same moment.
+CatRun run_cat(StoppedCat& k, const std::string& out, size_t expect) {
+  CatRun r;
+  const double cpu0 = run_seconds(k.pid);
+  const auto start = Steady::now();
+  kill(k.pid, SIGCONT);
+  struct stat st {};
+  for (;;) {
+    if (stat(out.c_str(), &st) == 0 && static_cast<size_t>(st.st_size) >= expect) break;
+    pollfd p{k.watch, POLLIN, 0};
+    if (poll(&p, 1, 1000) > 0) {
+      alignas(inotify_event) char buf[4096];
+      [[maybe_unused]] const ssize_t n = read(k.watch, buf, sizeof buf);
+    }
+    if (secs(start, Steady::now()) > 1800) die("cat did not get the whole reading");
+  }
+  r.seconds = secs(start, Steady::now());
+  r.cpu = run_seconds(k.pid) - cpu0;
+  kill(k.pid, SIGTERM);
+  waitpid(k.pid, nullptr, 0);
+  close(k.watch);
+  return r;
+}
+
+// cat on the simulator's pty: the frame sent by hand; unpaced, the status
+// bytes are taken first and cat resumes a moment later, as the console's
+// reading starts after its status display; paced, cat takes the whole
+// reply and is timed from the frame.
+CatRun cat_reading(const std::string& port, size_t reply, bool paced, const std::string& out) {
+  const int fd = open_line(port);
+  StoppedCat k = stopped_cat(fd, out);
   const std::vector<uint8_t> frame = frame_of(reading_payload());
   const auto sent = Steady::now();
   if (write(fd, frame.data(), frame.size()) != static_cast<ssize_t>(frame.size())) die("frame");
@@ -390,37 +548,20 @@ CatRun cat_reading(const std::string& port, size_t reply, bool paced, const std:
     expect -= 3;
     usleep(150000);
   }
-  unlink(out.c_str());  // the size looked at below is this run's
-  const auto start = paced ? sent : Steady::now();
-  const pid_t pid = fork();
-  if (pid == 0) {
-    dup2(fd, 0);
-    const int o = open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    dup2(o, 1);
-    execlp("cat", "cat", static_cast<char*>(nullptr));
-    _exit(127);
-  }
-  CatRun r;
-  struct stat st {};
-  for (;;) {
-    if (stat(out.c_str(), &st) == 0 && static_cast<size_t>(st.st_size) >= expect) break;
-    usleep(paced ? 5000 : 200);
-    if (secs(start, Steady::now()) > 1800) die("cat did not get the whole reading");
-  }
-  r.seconds = secs(start, Steady::now());
-  kill(pid, SIGTERM);
-  int status = 0;
-  rusage u{};
-  wait4(pid, &status, 0, &u);
-  r.cpu = static_cast<double>(u.ru_utime.tv_sec + u.ru_stime.tv_sec) +
-          static_cast<double>(u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e6;
+  CatRun r = run_cat(k, out, expect);
+  if (paced) r.seconds = secs(sent, Steady::now());
   close(fd);
   return r;
 }
 
-// The fiscal memory dump into "Mf.dat" (512 KiB, exactly): from the dump's
-// window on the terminal to the file renamed into place.
-double console_dump(const std::string& dir, const std::string& port) {
+// The fiscal memory dump into "Mf.dat" (512 KiB, exactly): from the key
+// that picks the size and from the dump's window (its first byte has
+// come) to the file renamed into place.
+struct DumpRun {
+  double from_key = 0, from_window = 0;
+};
+
+DumpRun console_dump(const std::string& dir, const std::string& port) {
   Console c(dir, port);
   to_main_menu(c, true);
   c.type("4");
@@ -429,11 +570,13 @@ double console_dump(const std::string& dir, const std::string& port) {
   c.expect("Leitura dos Dados da Memoria Fiscal");
   c.type("7");
   c.expect("Informe o Numero de Bytes");
+  c.type("\x1b[B");  // "512k"
+  c.quiet(200);
   const int in = inotify_init1(IN_CLOEXEC | IN_NONBLOCK);
-  if (in < 0 || inotify_add_watch(in, dir.c_str(), IN_MOVED_TO | IN_CLOSE_WRITE) < 0) die("inotify");
-  c.type("\x1b[B\r");  // "512k"
+  if (in < 0 || inotify_add_watch(in, dir.c_str(), IN_MOVED_TO) < 0) die("inotify");
+  c.type("\r");
   Steady::time_point window{}, done{};
-  const auto sent = Steady::now();
+  const auto key = Steady::now();
   while (done == Steady::time_point{}) {
     pollfd p[2] = {{c.master(), POLLIN, 0}, {in, POLLIN, 0}};
     if (poll(p, 2, 1000) < 0) continue;
@@ -450,49 +593,53 @@ double console_dump(const std::string& dir, const std::string& port) {
         at += static_cast<ssize_t>(sizeof(inotify_event) + e->len);
       }
     }
-    if (secs(sent, Steady::now()) > 600) die("the dump did not end");
+    if (secs(key, Steady::now()) > 600) die("the dump did not end");
   }
   close(in);
-  return secs(window == Steady::time_point{} ? sent : window, done);
+  DumpRun r;
+  r.from_key = secs(key, done);
+  r.from_window = secs(window == Steady::time_point{} ? key : window, done);
+  return r;
 }
 
-// cat on the same dump: the frame by hand, cat from then on, until the
-// acknowledgement, the image and the two status bytes are in.
+// cat on the same dump: stopped, the frame by hand, resumed at once, until
+// the acknowledgement, the image and the two status bytes are in.
 double cat_dump(const std::string& port, const std::string& out) {
-  const int fd = open(port.c_str(), O_RDWR | O_NOCTTY | O_CLOEXEC);
-  if (fd < 0) die("cannot open the simulator's pty");
-  termios t{};
-  tcgetattr(fd, &t);
-  cfmakeraw(&t);
-  tcsetattr(fd, TCSANOW, &t);
+  const int fd = open_line(port);
+  StoppedCat k = stopped_cat(fd, out);
   static const char kPayload[] = "\x1b\x0bMF2";
   const std::vector<uint8_t> frame = frame_of(std::vector<uint8_t>(kPayload, kPayload + 5));
-  unlink(out.c_str());
-  const auto start = Steady::now();
   if (write(fd, frame.data(), frame.size()) != static_cast<ssize_t>(frame.size())) die("frame");
-  const pid_t pid = fork();
-  if (pid == 0) {
-    dup2(fd, 0);
-    const int o = open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    dup2(o, 1);
-    execlp("cat", "cat", static_cast<char*>(nullptr));
-    _exit(127);
-  }
-  struct stat st {};
-  while (!(stat(out.c_str(), &st) == 0 && static_cast<size_t>(st.st_size) >= 1 + 524288 + 2)) {
-    usleep(200);
-    if (secs(start, Steady::now()) > 600) die("cat did not get the whole dump");
-  }
-  const double d = secs(start, Steady::now());
-  kill(pid, SIGTERM);
-  waitpid(pid, nullptr, 0);
+  const CatRun r = run_cat(k, out, 1 + 524288 + 2);
   close(fd);
-  return d;
+  return r.seconds;
 }
 
-double median(std::vector<double> v) {
+// "min / median / max (n)" of a set of figures.
+std::string spread(std::vector<double> v, const char* fmt = "%.2f") {
+  if (v.empty()) return "-";
   std::sort(v.begin(), v.end());
-  return v.empty() ? 0 : v[v.size() / 2];
+  char a[32], b[32], c[32], out[128];
+  std::snprintf(a, sizeof a, fmt, v.front());
+  std::snprintf(b, sizeof b, fmt, v[v.size() / 2]);
+  std::snprintf(c, sizeof c, fmt, v.back());
+  std::snprintf(out, sizeof out, "%s / %s / %s (%zu runs)", a, b, c, v.size());
+  return out;
+}
+
+// Least squares of y against x: the fixed part and the cost per unit.
+void fit(const std::vector<double>& x, const std::vector<double>& y, double& fixed, double& per) {
+  const double n = static_cast<double>(x.size());
+  double sx = 0, sy = 0, sxx = 0, sxy = 0;
+  for (size_t i = 0; i < x.size(); ++i) {
+    sx += x[i];
+    sy += y[i];
+    sxx += x[i] * x[i];
+    sxy += x[i] * y[i];
+  }
+  const double d = n * sxx - sx * sx;
+  per = d != 0 ? (n * sxy - sx * sy) / d : 0;
+  fixed = n > 0 ? (sy - per * sx) / n : 0;
 }
 
 std::string fresh_dir(const char* name) {
@@ -502,46 +649,163 @@ std::string fresh_dir(const char* name) {
   return d;
 }
 
+std::mt19937& rng() {
+  static std::mt19937 g(static_cast<unsigned>(Steady::now().time_since_epoch().count()));
+  return g;
+}
+
+// The fixed pause the keyboard layer makes after the key that closes the
+// status display: in every key-to-file figure of the reading.
+constexpr double kClosingKeyPause = 0.010;
+
 void unpaced(int runs) {
-  const std::string state = g_dir + "/state-unpaced";
-  const size_t reply = make_state(state, 512 * 1024);
-  std::printf("== the fiscal-memory reading into a file, unpaced: %zu bytes of reply\n", reply);
-  std::vector<double> console, window, cat;
-  for (int i = 0; i < runs; ++i) {
-    Sim s = start_sim(state, false);
-    const ReadingRun r = console_reading(fresh_dir("console"), s.pty);
-    const CatRun k = cat_reading(s.pty, reply, false, g_dir + "/cat.out");
-    stop(s.pid);
-    std::printf("  run %d: console %.4f s from the key, %.4f s from its window (file %zu bytes); cat %.4f s\n",
-                i + 1, r.from_status, r.from_window, r.file, k.seconds);
-    std::fflush(stdout);
-    console.push_back(r.from_status);
-    window.push_back(r.from_window);
-    cat.push_back(k.seconds);
+  const size_t sizes[3] = {32 * 1024, 512 * 1024, 4'090'000};
+  const char* names[3] = {"32 KiB", "512 KiB", "3.9 MiB"};
+  size_t reply[3];
+  std::string state[3];
+  for (int s = 0; s < 3; ++s) {
+    state[s] = g_dir + "/state-unpaced-" + std::to_string(s);
+    reply[s] = make_state(state[s], sizes[s]);
   }
-  const double c = median(console), w = median(window), k = median(cat);
-  std::printf("  median of %d: console %.4f s from the key (%.2f x cat), %.4f s from its window (%.2f x cat);"
-              " cat %.4f s (target <= 2)\n",
-              runs, c, c / k, w, w / k, k);
+  std::printf("== the fiscal-memory reading into a file, unpaced: replies of %zu, %zu and %zu bytes;\n"
+              "   %d shuffled rounds, each running the console and cat once for each size;\n"
+              "   cat is timed from its resumption (started, stopped in its first read, resumed after\n"
+              "   the status bytes); ratios are taken within each round\n",
+              reply[0], reply[1], reply[2], runs);
+  std::vector<double> key[3], window[3], cat[3], r_window[3], r_key[3], r_key_np[3], cpu[3], r_cpu[3], silence[3],
+      cat_cpu[3];
+  std::vector<double> handover, copy, beyond, rss;
+  unsigned same = 0, compared = 0;
+  for (int round = 0; round < runs; ++round) {
+    std::vector<int> order = {0, 1, 2, 3, 4, 5};  // size * 2 + (0 console, 1 cat)
+    std::shuffle(order.begin(), order.end(), rng());
+    ReadingRun cr[3];
+    CatRun kr[3];
+    for (int v : order) {
+      const int s = v / 2;
+      Sim sim = start_sim(state[s], false);
+      if (v % 2 == 0) {
+        const std::string dir = fresh_dir(("console-" + std::to_string(s)).c_str());
+        cr[s] = console_reading(dir, sim.pty, s == 2);
+        if (s == 2) {
+          handover.push_back(cr[s].handover);
+          copy.push_back(copy_write_seconds(dir + "/leitmemf.txt", dir + "/copia.txt"));
+          beyond.push_back(cr[s].handover - copy.back());
+          rss.push_back(static_cast<double>(cr[s].rss) / 1e6);
+        }
+      } else {
+        kr[s] = cat_reading(sim.pty, reply[s], false, g_dir + "/cat-" + std::to_string(s) + ".out");
+      }
+      stop(sim.pid);
+    }
+    for (int s = 0; s < 3; ++s) {
+      // The file holds the text and its end mark (0x1A); cat got the text
+      // and the ETX.
+      const std::string a = read_all(g_dir + "/console-" + std::to_string(s) + "/leitmemf.txt");
+      const std::string b = read_all(g_dir + "/cat-" + std::to_string(s) + ".out");
+      ++compared;
+      if (!a.empty() && a.size() == b.size() && a.compare(0, a.size() - 1, b, 0, b.size() - 1) == 0) ++same;
+      key[s].push_back(cr[s].from_status);
+      window[s].push_back(cr[s].from_window);
+      cat[s].push_back(kr[s].seconds);
+      r_window[s].push_back(cr[s].from_window / kr[s].seconds);
+      r_key[s].push_back(cr[s].from_status / kr[s].seconds);
+      r_key_np[s].push_back((cr[s].from_status - kClosingKeyPause) / kr[s].seconds);
+      cpu[s].push_back(cr[s].cpu);
+      cat_cpu[s].push_back(kr[s].cpu);
+      r_cpu[s].push_back(kr[s].cpu > 0 ? cr[s].cpu / kr[s].cpu : 0);
+      silence[s].push_back(cr[s].longest_silence * 1000);
+    }
+    std::printf("  round %d: window/cat %.2f %.2f %.2f; cpu/cat %.2f %.2f %.2f\n", round + 1,
+                r_window[0].back(), r_window[1].back(), r_window[2].back(), r_cpu[0].back(), r_cpu[1].back(),
+                r_cpu[2].back());
+    std::fflush(stdout);
+  }
+  for (int s = 0; s < 3; ++s) {
+    std::printf("  %s (reply %zu bytes), min / median / max:\n", names[s], reply[s]);
+    std::vector<double> w = window[s], k = key[s], c = cat[s];
+    for (double& x : w) x *= 1000;
+    std::printf("    console from its window to the file complete: %s ms\n", spread(w).c_str());
+    for (double& x : k) x *= 1000;
+    for (double& x : c) x *= 1000;
+    std::printf("    console from the closing key (holds the 10 ms pause after it): %s ms\n", spread(k).c_str());
+    std::printf("    cat from its resumption: %s ms\n", spread(c).c_str());
+    std::printf("    window / cat: %s x (goal <= 1.0 at 512 KiB and 3.9 MiB)\n", spread(r_window[s]).c_str());
+    std::printf("    key / cat: %s x with the 10 ms pause; %s x without it\n", spread(r_key[s]).c_str(),
+                spread(r_key_np[s]).c_str());
+    std::vector<double> nsb;
+    for (double x : cpu[s]) nsb.push_back(x * 1e9 / static_cast<double>(reply[s]));
+    std::printf("    console CPU (all threads), key to file: %s ns a byte; / cat's: %s x (goal <= 1.1)\n",
+                spread(nsb).c_str(), spread(r_cpu[s]).c_str());
+    std::printf("    the terminal's longest silence: %s ms\n", spread(silence[s], "%.0f").c_str());
+  }
+  // The fit of time against size, every run of every size.
+  std::vector<double> x, yw, yk, yc, ycpu, ykcpu;
+  for (int s = 0; s < 3; ++s)
+    for (size_t i = 0; i < window[s].size(); ++i) {
+      x.push_back(static_cast<double>(reply[s]));
+      yw.push_back(window[s][i]);
+      yk.push_back(key[s][i]);
+      yc.push_back(cat[s][i]);
+      ycpu.push_back(cpu[s][i]);
+      ykcpu.push_back(cat_cpu[s][i]);
+    }
+  double f = 0, p = 0;
+  fit(x, yw, f, p);
+  std::printf("  fit, console from its window: %.2f ms fixed + %.2f ns a byte\n", f * 1000, p * 1e9);
+  fit(x, yk, f, p);
+  std::printf("  fit, console from the key:    %.2f ms fixed (10 ms of it the pause after the key; %.2f without) + %.2f ns a byte\n",
+              f * 1000, (f - kClosingKeyPause) * 1000, p * 1e9);
+  fit(x, yc, f, p);
+  std::printf("  fit, cat from its resumption: %.2f ms fixed + %.2f ns a byte\n", f * 1000, p * 1e9);
+  fit(x, ycpu, f, p);
+  std::printf("  fit, console CPU:             %.2f ms fixed + %.2f ns a byte\n", f * 1000, p * 1e9);
+  fit(x, ykcpu, f, p);
+  std::printf("  fit, cat CPU:                 %.2f ms fixed + %.2f ns a byte\n", f * 1000, p * 1e9);
+  std::printf("  viewer hand-over after %zu bytes (file complete -> viewer started): %s ms\n", reply[2],
+              spread([&] { auto v = handover; for (double& y : v) y *= 1000; return v; }(), "%.2f").c_str());
+  std::printf("    the copy's own write (read, converted, written by this program): %s ms\n",
+              spread([&] { auto v = copy; for (double& y : v) y *= 1000; return v; }(), "%.2f").c_str());
+  std::printf("    hand-over beyond the copy's write: %s ms (goal <= 5)\n",
+              spread([&] { auto v = beyond; for (double& y : v) y *= 1000; return v; }(), "%.2f").c_str());
+  std::printf("    console's peak RSS: %s MB (goal <= 8)\n", spread(rss, "%.1f").c_str());
+  std::printf("  files: %u of %u the console's byte for byte what cat got\n", same, compared);
 }
 
 void dump(int runs) {
   const std::string state = g_dir + "/state-dump";
   make_state(state, 0);
-  std::printf("== the fiscal memory dump into Mf.dat (512 KiB), unpaced\n");
-  std::vector<double> console, cat;
+  std::printf("== the fiscal memory dump into Mf.dat (512 KiB), unpaced, %d shuffled rounds; cat from its\n"
+              "   resumption right after the frame, the console from its window (the first byte has come)\n",
+              runs);
+  std::vector<double> window, key, cat, ratio;
   for (int i = 0; i < runs; ++i) {
-    Sim s = start_sim(state, false);
-    const double c = console_dump(fresh_dir("console-dump"), s.pty);
-    const double k = cat_dump(s.pty, g_dir + "/cat-dump.out");
-    stop(s.pid);
-    std::printf("  run %d: console %.4f s from its window, cat %.4f s from the frame\n", i + 1, c, k);
-    std::fflush(stdout);
-    console.push_back(c);
-    cat.push_back(k);
+    DumpRun c{};
+    double k = 0;
+    const bool console_first = rng()() % 2 == 0;
+    for (int j = 0; j < 2; ++j) {
+      Sim s = start_sim(state, false);
+      if ((j == 0) == console_first)
+        c = console_dump(fresh_dir("console-dump"), s.pty);
+      else
+        k = cat_dump(s.pty, g_dir + "/cat-dump.out");
+      stop(s.pid);
+    }
+    window.push_back(c.from_window * 1000);
+    key.push_back(c.from_key * 1000);
+    cat.push_back(k * 1000);
+    ratio.push_back(c.from_window / k);
   }
-  std::printf("  median of %d: console %.4f s, cat %.4f s, console / cat %.2f (target <= 2)\n", runs,
-              median(console), median(cat), median(console) / median(cat));
+  std::printf("  console from its window: %s ms\n", spread(window).c_str());
+  std::printf("  console from the key that picks the size (holds the 50 ms pause of a menu key): %s ms\n",
+              spread(key).c_str());
+  std::printf("  cat from its resumption: %s ms\n", spread(cat).c_str());
+  std::printf("  window / cat: %s x (goal <= 1.0)\n", spread(ratio).c_str());
+  const std::string a = read_all(g_dir + "/console-dump/Mf.dat");
+  const std::string b = read_all(g_dir + "/cat-dump.out");
+  std::printf("  Mf.dat %s the image cat got\n",
+              a.size() == 524288 && b.size() >= 1 + a.size() && b.compare(1, a.size(), a) == 0 ? "is byte for byte"
+                                                                                            : "DIFFERS from");
 }
 
 void paced(int runs, size_t kib) {
@@ -564,8 +828,9 @@ void paced(int runs, size_t kib) {
                 r.from_send, r.from_send / line, k.seconds, k.seconds / line);
     std::printf("         CPU: console %.3f s, cat %.3f s, console / cat %.2f (target <= 1.2)\n", r.cpu,
                 k.cpu, k.cpu > 0 ? r.cpu / k.cpu : 0.0);
-    std::printf("         the terminal's longest silence during the reading: %.0f ms (target <= 250)\n",
-                1000 * r.longest_silence);
+    std::printf("         the terminal's longest silence during the reading: %.0f ms\n", 1000 * r.longest_silence);
+    std::printf("         gaps between its refreshes, min / median / max: %s ms (goal: longest <= 110)\n",
+                spread(r.gaps, "%.1f").c_str());
     std::fflush(stdout);
   }
 }

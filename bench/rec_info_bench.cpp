@@ -1,20 +1,21 @@
 // The full reading of an older printer's registers (information menu,
 // item 6) by the real console against the real simulator paced at 9600
-// baud, beside the line time of the bytes that crossed the line.
+// baud, beside the line time of the printer's replies and beside a bare
+// client sending the same frames.
 //
 //   bench_rec_info [runs]
 //
-// ecf-sim runs with its `baud=9600` fault (its replies leave at 960 bytes
-// a second); ecf-console runs on a pty of this program, 80 x 25, with COM1
-// on the simulator's pty.  Two sessions, side by side in one run:
-//   - traced (--trace): the bytes each way and the time from the first
-//     frame of the reading to the last byte received, as the console's
-//     reader thread stamped them;
-//   - untraced: the time from the key to the first page of the image on
-//     the terminal, as the operator sees it.
-// Line time: 10 bits a byte at 9600 baud, both directions.  The simulator
-// paces only its own replies; the console's frames cross the pty at once,
-// so the line time of the replies alone is given as well.
+// ecf-sim runs with its `baud=9600` fault: it paces only its own replies
+// (960 bytes a second), the console's frames cross the pty at once, so the
+// line time is that of the replies alone.  ecf-console runs on a pty of
+// this program, 80 x 25, with COM1 on the simulator's pty.  One traced
+// session first, not timed, learns the frames the reading sends and the
+// length of each reply; then each run, in a shuffled order, times the
+// console without the trace from the key to the first page of the image
+// on the terminal (the menu key's 50 ms pause and the menu's 100 ms
+// discard included, and also given without them), and a bare client that
+// writes those frames and reads their replies with plain read() calls.
+// Ratios are taken within each run.
 #include <fcntl.h>
 #include <poll.h>
 #include <pty.h>
@@ -29,6 +30,9 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <algorithm>
+#include <random>
+#include <termios.h>
 #include <vector>
 
 namespace {
@@ -102,31 +106,64 @@ bool wait_for(int fd, const char* needle, int limit_ms = 30000) {
 
 void type(int fd, const char* keys) { [[maybe_unused]] ssize_t n = write(fd, keys, std::strlen(keys)); }
 
-// One trace line's time of day in ms, direction and byte count.
-struct Rec {
-  long ms;
-  bool tx;
-  int bytes;
+// The exchanges of a traced reading: each frame sent and how many bytes
+// came back before the next one.
+struct Exchange {
+  std::vector<uint8_t> frame;
+  size_t reply = 0;
 };
 
-std::vector<Rec> parse_trace(const std::string& path, size_t from) {
+std::vector<Exchange> parse_trace(const std::string& path, size_t from) {
   std::ifstream f(path);
   f.seekg(static_cast<std::streamoff>(from));
-  std::vector<Rec> recs;
+  std::vector<Exchange> ex;
   std::string line;
+  bool last_tx = false;
   while (std::getline(f, line)) {
-    int h = 0, m = 0, s = 0, ms = 0;
+    int h = 0, m = 0, sec = 0, ms = 0;
     char dir[3] = {};
-    if (std::sscanf(line.c_str(), "%d:%d:%d.%d %2s", &h, &m, &s, &ms, dir) != 5) continue;
+    if (std::sscanf(line.c_str(), "%d:%d:%d.%d %2s", &h, &m, &sec, &ms, dir) != 5) continue;
     const size_t hex = line.find(' ', 13) + 1 + 4 + 2;  // past "DIR OFFS  "
     const size_t bar = line.find('|', hex);
     if (hex >= line.size() || bar == std::string::npos) continue;
-    int n = 0;
-    for (size_t k = hex; k + 1 < bar; k += 3)
-      if (line[k] != ' ') ++n;
-    recs.push_back({((h * 60 + m) * 60 + s) * 1000L + ms, dir[0] == 'T', n});
+    const bool tx = dir[0] == 'T';
+    if (tx && (!last_tx || ex.empty())) ex.push_back({});
+    last_tx = tx;
+    for (size_t k = hex; k + 1 < bar; k += 3) {
+      if (line[k] == ' ') continue;
+      if (ex.empty()) break;  // bytes before the first frame
+      if (tx)
+        ex.back().frame.push_back(static_cast<uint8_t>(std::stoi(line.substr(k, 2), nullptr, 16)));
+      else
+        ++ex.back().reply;
+    }
   }
-  return recs;
+  return ex;
+}
+
+// The bare client: each frame written, its whole reply read, nothing else.
+double bare_client(const std::string& port, const std::vector<Exchange>& ex) {
+  const int fd = open(port.c_str(), O_RDWR | O_NOCTTY | O_CLOEXEC);
+  if (fd < 0) return -1;
+  termios t{};
+  tcgetattr(fd, &t);
+  cfmakeraw(&t);
+  tcsetattr(fd, TCSANOW, &t);
+  const auto t0 = Clock::now();
+  for (const Exchange& e : ex) {
+    if (write(fd, e.frame.data(), e.frame.size()) != static_cast<ssize_t>(e.frame.size())) return -1;
+    uint8_t buf[1024];
+    for (size_t want = e.reply; want > 0;) {
+      pollfd p{fd, POLLIN, 0};
+      if (poll(&p, 1, 5000) <= 0) return -1;
+      const ssize_t n = read(fd, buf, std::min(want, sizeof buf));
+      if (n <= 0) return -1;
+      want -= static_cast<size_t>(n);
+    }
+  }
+  const double d = std::chrono::duration<double>(Clock::now() - t0).count();
+  close(fd);
+  return d;
 }
 
 size_t file_size(const std::string& path) {
@@ -134,10 +171,51 @@ size_t file_size(const std::string& path) {
   return f ? static_cast<size_t>(f.tellg()) : 0;
 }
 
+std::string spread(std::vector<double> v, const char* fmt) {
+  if (v.empty()) return "-";
+  std::sort(v.begin(), v.end());
+  char a[32], b[32], c[32], out[128];
+  std::snprintf(a, sizeof a, fmt, v.front());
+  std::snprintf(b, sizeof b, fmt, v[v.size() / 2]);
+  std::snprintf(c, sizeof c, fmt, v.back());
+  std::snprintf(out, sizeof out, "%s / %s / %s (%zu runs)", a, b, c, v.size());
+  return out;
+}
+
 void stop(Proc& p) {
   kill(p.pid, SIGTERM);
   waitpid(p.pid, nullptr, 0);
   close(p.fd);
+}
+
+// The menu key's pause and the menu's discard of 100 ms of silence.
+constexpr double kPausas = 0.050 + 0.100;
+
+// One reading in a console of its own, from the key to the image's first
+// page; the trace's exchanges when traced.  < 0 when it did not end.
+double console_run(const std::string& dir, const std::string& port, bool traced, std::vector<Exchange>* ex) {
+  std::remove((dir + "/trace.txt").c_str());
+  Proc con = start_console(dir, port, traced);
+  double seen = -1;
+  if (wait_for(con.fd, "MAIO/03")) {
+    type(con.fd, "4");
+    wait_for(con.fd, "Demonstracao");
+    type(con.fd, "5");
+    wait_for(con.fd, "Informacoes da Impressora");
+    // Past the key decoder's ESC delay and the menu's discard step, so
+    // that the line is quiet when the key goes.
+    usleep(500 * 1000);
+    const size_t mark = traced ? file_size(dir + "/trace.txt") : 0;
+    const auto t0 = Clock::now();
+    type(con.fd, "6");
+    if (wait_for(con.fd, "PAGE DOWN")) seen = std::chrono::duration<double>(Clock::now() - t0).count();
+    if (traced && seen >= 0) {
+      usleep(200 * 1000);  // the trace file is written as the bytes are taken
+      *ex = parse_trace(dir + "/trace.txt", mark);
+    }
+  }
+  stop(con);
+  return seen;
 }
 
 }  // namespace
@@ -154,80 +232,61 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "ecf-sim gave no pty\n");
     return 1;
   }
-  std::printf("full reading (40 reads) against ecf-sim --fault baud=9600, %d runs a session\n", runs);
-
-  // Runs alternate traced and untraced, each in a console of its own: a
-  // second reading in the same console would start over the first one's
-  // pages, which the terminal then shows without their being drawn again.
+  std::vector<Exchange> ex;
+  if (console_run(dir, port, true, &ex) < 0 || ex.empty()) {
+    std::fprintf(stderr, "the traced reading did not end\n");
+    stop(sim);
+    return 1;
+  }
+  size_t tx = 0, rx = 0;
+  for (const Exchange& e : ex) {
+    tx += e.frame.size();
+    rx += e.reply;
+  }
+  const double replies_s = double(rx) * 10.0 / 9600.0;
+  std::printf("full reading against ecf-sim --fault baud=9600: %zu frames, %zu bytes sent, %zu received;\n"
+              "  the replies take %.3f s of line; %d shuffled runs, no trace\n",
+              ex.size(), tx, rx, replies_s, runs);
+  std::mt19937 rng(static_cast<unsigned>(Clock::now().time_since_epoch().count()));
+  std::vector<double> t, t_np, bare, r_line, r_line_np, r_bare, r_bare_np, bare_line;
+  // Each run in a console of its own: a second reading in the same console
+  // would start over the first one's pages, which the terminal then shows
+  // without their being drawn again.
   for (int r = 0; r < runs; ++r) {
-    for (int traced = 1; traced >= 0; --traced) {
-      std::remove((dir + "/trace.txt").c_str());
-      Proc con = start_console(dir, port, traced != 0);
-      if (!wait_for(con.fd, "MAIO/03")) {
-        std::fprintf(stderr, "the main menu did not appear\n");
-        stop(con);
-        stop(sim);
-        return 1;
-      }
-      type(con.fd, "4");
-      wait_for(con.fd, "Demonstracao");
-      type(con.fd, "5");
-      wait_for(con.fd, "Informacoes da Impressora");
-      // Past the key decoder's ESC delay and the menu's discard step, so
-      // that the line is quiet when the key goes.
-      usleep(500 * 1000);
-      const size_t mark = traced ? file_size(dir + "/trace.txt") : 0;
-      const auto t0 = Clock::now();
-      type(con.fd, "6");
-      if (!wait_for(con.fd, "PAGE DOWN")) {
-        std::fprintf(stderr, "the image's first page did not appear\n");
-        stop(con);
-        break;
-      }
-      const double seen_s = std::chrono::duration<double>(Clock::now() - t0).count();
-      if (traced) {
-        usleep(200 * 1000);  // the trace file is written as the bytes are taken
-        const std::vector<Rec> recs = parse_trace(dir + "/trace.txt", mark);
-        long first_tx = -1, last_rx = -1;
-        long tx = 0, rx = 0, frames = 0;
-        // Turn-arounds: the console's, from a reply's last byte to the next
-        // frame; the simulator's, from a frame to its reply's first byte.
-        long console_gaps = 0, sim_gaps = 0;
-        for (size_t i = 1; i < recs.size(); ++i) {
-          if (recs[i].tx && !recs[i - 1].tx) console_gaps += recs[i].ms - recs[i - 1].ms;
-          if (!recs[i].tx && recs[i - 1].tx) sim_gaps += recs[i].ms - recs[i - 1].ms;
-        }
-        for (const Rec& k : recs) {
-          if (k.tx) {
-            ++frames;
-            tx += k.bytes;
-            if (first_tx < 0) first_tx = k.ms;
-          } else {
-            rx += k.bytes;
-            last_rx = k.ms;
-          }
-        }
-        if (frames != 40) std::printf("  (the reading sent %ld frames, not 40)\n", frames);
-        const double line_s = double(tx + rx) * 10.0 / 9600.0;
-        const double replies_s = double(rx) * 10.0 / 9600.0;
-        const double measured = double(last_rx - first_tx) / 1000.0;
-        std::printf(
-            "  run %d traced:   %ld bytes sent, %ld received; first frame to last byte %.3f s; line time "
-            "%.3f s (replies alone %.3f s); ratio %.4f (to the replies alone %.4f)\n",
-            r + 1, tx, rx, measured, line_s, replies_s, measured / line_s, measured / replies_s);
-        std::printf("  run %d traced:   turn-arounds: the console's %ld ms in all, the simulator's %ld ms\n", r + 1,
-                    console_gaps, sim_gaps);
-        std::printf("  run %d traced:   key to the first page on the terminal %.3f s, %.4f of the line time\n",
-                    r + 1, seen_s, seen_s / line_s);
-      } else {
-        // The same reads and lengths as the traced run beside it.
-        std::printf("  run %d untraced: key to the first page on the terminal %.3f s\n", r + 1, seen_s);
-      }
-      stop(con);
+    double c = -1, b = -1;
+    if (rng() % 2) {
+      c = console_run(dir, port, false, nullptr);
+      b = bare_client(port, ex);
+    } else {
+      b = bare_client(port, ex);
+      c = console_run(dir, port, false, nullptr);
     }
+    if (c < 0 || b < 0) {
+      std::fprintf(stderr, "run %d: a reading did not end\n", r + 1);
+      continue;
+    }
+    std::printf("  run %d: console key to first page %.3f s; bare client %.3f s\n", r + 1, c, b);
+    t.push_back(c);
+    t_np.push_back(c - kPausas);
+    bare.push_back(b);
+    r_line.push_back(c / replies_s);
+    r_line_np.push_back((c - kPausas) / replies_s);
+    r_bare.push_back(c / b);
+    r_bare_np.push_back((c - kPausas) / b);
+    bare_line.push_back(b / replies_s);
   }
   stop(sim);
   const std::string rm = "rm -rf '" + dir + "'";
   [[maybe_unused]] const int rc = std::system(rm.c_str());
+  if (t.empty()) return 1;
+  std::printf("console, key to the first page (holds 150 ms of fixed pauses: the menu key's 50 ms, the\n"
+              "  menu's 100 ms discard): %s s; without them %s s\n",
+              spread(t, "%.3f").c_str(), spread(t_np, "%.3f").c_str());
+  std::printf("  / the replies' line time: %s x; without the pauses %s x\n", spread(r_line, "%.4f").c_str(),
+              spread(r_line_np, "%.4f").c_str());
+  std::printf("  / the bare client, same run: %s x; without the pauses %s x\n", spread(r_bare, "%.4f").c_str(),
+              spread(r_bare_np, "%.4f").c_str());
+  std::printf("bare client: %s s = %s x the replies' line time\n", spread(bare, "%.3f").c_str(),
+              spread(bare_line, "%.4f").c_str());
   return 0;
 }

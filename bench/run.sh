@@ -24,14 +24,14 @@ echo
 echo "== the 512 KiB fiscal-memory dump: the link against cat"
 "$build/bench/bench_dump" 31
 echo
-echo "== the full reading of the registers at 9600 baud: the console against the line time"
+echo "== the full reading of the registers at 9600 baud: the console against the replies' line time and a bare client"
 "$build/bench/bench_rec_info" 3
 echo
-echo "== the MFD reading at 9600 baud: the console against the line time and a bare client"
+echo "== the MFD reading at 9600 baud: the console against the replies' line time and a bare client"
 "$build/bench/bench_mfd_reading" 3
 
 echo
-echo "== the real console against the real simulator, beside cat"
+echo "== the real console against the real simulator, beside cat (three sizes unpaced, then paced)"
 "$build/bench/bench_reading" "${2:-11}" "${3:-512}" 10
 
 echo

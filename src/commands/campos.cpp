@@ -110,9 +110,13 @@ bool CampoValor(int n, int d, int x, int y, std::string& p) {
   return true;
 }
 
-std::string CampoAberto(int x, int y, int w) { return Edit(x, y, w); }
-
-void CampoAberto(int x, int y, int w, std::string& p) { p += Edit(x, y, w); }
+bool CampoAberto(int x, int y, int w, std::string& p) {
+  bool escape_vazio = false;
+  const std::string s = Edit(x, y, w, &escape_vazio);
+  if (escape_vazio) return false;
+  p += s;
+  return true;
+}
 
 bool CampoLimitado(unsigned long m, int c, int x, int y, std::string& p) {
   cores_campo();
@@ -123,9 +127,9 @@ bool CampoLimitado(unsigned long m, int c, int x, int y, std::string& p) {
   return true;
 }
 
-bool JanelaMensagem(int w, std::string& p) {
+bool JanelaMensagem(int w, std::string& p, bool* escape_vazio) {
   CreateWindow(10, 6, 70, 22);
-  return JanelaMensagem({6, 15, 16, 12, 63, 19}, w, p);
+  return JanelaMensagem({6, 15, 16, 12, 63, 19}, w, p, escape_vazio);
 }
 
 VistaMensagem VisaoMensagem(std::string_view texto, int largura, int altura) {
@@ -182,7 +186,8 @@ void mostra_mensagem(const std::string& s) {
 
 }  // namespace
 
-bool JanelaMensagem(const AreaMensagem& a, int w, std::string& p) {
+bool JanelaMensagem(const AreaMensagem& a, int w, std::string& p, bool* escape_vazio) {
+  if (escape_vazio) *escape_vazio = false;
   textcolor(RED);
   textbackground(WHITE);
   gotoxy(a.dica_x, a.dica_y);
@@ -197,7 +202,10 @@ bool JanelaMensagem(const AreaMensagem& a, int w, std::string& p) {
   std::string s;
   while (s.size() < limite) {
     const short k = Le_Tecla();
-    if (k == kTeclaEsc) return false;
+    if (k == kTeclaEsc) {
+      if (escape_vazio) *escape_vazio = s.empty();
+      return false;
+    }
     if (k == kTeclaAltS) break;
     if (k == kTeclaBackspace) {
       if (s.empty()) continue;
@@ -240,7 +248,7 @@ void AnexaDelimitados(std::string& p, const std::vector<CampoDelimitado>& campos
   }
 }
 
-Consumidor JanelaConsumidor(const char* rotulo, int x_documento) {
+std::optional<Consumidor> JanelaConsumidor(const char* rotulo, int x_documento) {
   CreateWindow(10, 6, 64, 20);
   Rotulo(3, 3, rotulo);
   Rotulo(3, 5, "Nome:");
@@ -250,10 +258,10 @@ Consumidor JanelaConsumidor(const char* rotulo, int x_documento) {
   Branco(12, 7, 40);
   Branco(12, 8, 40);
   Consumidor c;
-  c.documento = CampoAberto(x_documento, 3, 29);
-  c.nome = CampoAberto(8, 5, 30);
-  c.endereco1 = CampoAberto(12, 7, 40);
-  c.endereco2 = CampoAberto(12, 8, 40);
+  if (!CampoAberto(x_documento, 3, 29, c.documento)) return std::nullopt;
+  if (!CampoAberto(8, 5, 30, c.nome)) return std::nullopt;
+  if (!CampoAberto(12, 7, 40, c.endereco1)) return std::nullopt;
+  if (!CampoAberto(12, 8, 40, c.endereco2)) return std::nullopt;
   return c;
 }
 

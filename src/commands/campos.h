@@ -7,11 +7,16 @@
 // appends exactly what its kind puts into the payload, so a handler is a
 // straight list of calls.
 //
-// The Escape rule: Escape in a fixed text field, code field, amount field,
-// bounded digit field or choice key abandons the command.  Those functions
-// return false then (and append nothing); the handler returns to its menu
-// without sending.  An open text field never abandons: Escape only empties
-// it.  The message window reports Escape and the command decides.
+// The Escape rule, so that no run of Escape keys from the moment a form
+// opens ever sends a command: Escape in a fixed text field, code field,
+// amount field, bounded digit field or choice key abandons the command.
+// Those functions return false then (and append nothing); the handler
+// returns to its menu without sending.  In an open text field or a message
+// window Escape abandons the same way when nothing has been typed there;
+// after something was typed it only empties the field (an open text field,
+// and the form goes on) or ends the window, and the command says what that
+// means for its text.  A yes/no question (ui/pergunta.h) takes Escape as
+// "abandon" too.
 //
 // Colours: labels white on cyan (15 on 3), blanks and typed text black on
 // light grey (0 on 15; the console keeps the low 3 bits of a background).
@@ -76,10 +81,10 @@ bool CampoCodigo(int x, int y, int w, std::string& p);
 // ASCII digits, zeros on the left.  The caller draws the blank.
 bool CampoValor(int n, int d, int x, int y, std::string& p);
 
-// Open text field of up to w characters (Edit): what was typed, unpadded.
-// Escape only empties it, so it cannot abandon the command.
-void CampoAberto(int x, int y, int w, std::string& p);
-std::string CampoAberto(int x, int y, int w);
+// Open text field of up to w characters (Edit): appends what was typed,
+// unpadded.  Escape after something was typed empties the field (nothing
+// appended, true); Escape in the empty field abandons: false.
+bool CampoAberto(int x, int y, int w, std::string& p);
 
 // Bounded digit field (Input): exactly c characters whose value is at most
 // m, typed at (x, y).
@@ -88,9 +93,11 @@ bool CampoLimitado(unsigned long m, int c, int x, int y, std::string& p);
 // Message window of up to w characters: Alt-S ends it and keeps the text,
 // Enter stores a line feed, Backspace erases, the w-th character ends it.
 // Appends the text and returns true; on Escape appends nothing and returns
-// false (each command says what Escape means for it).  The window stays on
-// screen with the text area as the active window.
-bool JanelaMensagem(int w, std::string& p);
+// false, and `escape_vazio` (when given) says whether nothing had been typed
+// (the command is then abandoned whatever it does with a text dropped by
+// Escape).  The window stays on screen with the text area as the active
+// window.
+bool JanelaMensagem(int w, std::string& p, bool* escape_vazio = nullptr);
 
 // The same message window drawn inside a window the command opened itself:
 // the hints at (dica_x, dica_y) and (dica_x + 40, dica_y) of that window,
@@ -101,7 +108,8 @@ struct AreaMensagem {
   int dica_x, dica_y;
   int esquerda, topo, direita, base;  // screen columns and rows
 };
-bool JanelaMensagem(const AreaMensagem& area, int w, std::string& p);
+bool JanelaMensagem(const AreaMensagem& area, int w, std::string& p,
+                    bool* escape_vazio = nullptr);
 
 // What the area shows of `texto`, `largura` columns by `altura` rows: the
 // lines as the console would wrap them (a line feed or the last column
@@ -173,8 +181,10 @@ struct Consumidor {
 };
 // The consumer window: CreateWindow(10, 6, 64, 20), `rotulo` at (3, 3) with
 // its field at (x_documento, 3), "Nome:" at (3, 5), "Endereco:" at (3, 7);
-// four open text fields, so Escape only empties the one being typed.
-Consumidor JanelaConsumidor(const char* rotulo = "CPF do Consumidor:", int x_documento = 21);
+// four open text fields: Escape empties the one being typed, or, in an
+// empty one, abandons the command (no value).
+std::optional<Consumidor> JanelaConsumidor(const char* rotulo = "CPF do Consumidor:",
+                                           int x_documento = 21);
 // Appends the four texts by the field-boundary rule above.
 void AnexaConsumidor(std::string& p, const Consumidor& c);
 

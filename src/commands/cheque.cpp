@@ -4,6 +4,7 @@
 
 #include "commands/campos.h"
 #include "link/control_bytes.h"
+#include "link/fixed_reading.h"
 #include "link/frame.h"
 #include "link/serial.h"
 #include "platform/cp850.h"
@@ -83,14 +84,10 @@ void MoedaPlural() { NomeMoeda("Nome da Moeda no Plural", "Moeda Plural:", 16, 2
 
 void EstadoCheque() {
   char Protocolo[4] = {kESC, '>', '0', 0};
-  comm::Transmite(Protocolo, 0, 0);
-  if (comm::Answ != ACK || comm::flgabort) {
+  uint8_t estado = 0;
+  if (comm::receive_fixed(Protocolo, 0, 0, &estado, 1) != 1) {
+    // A refusal or silence says which; an abort in the state byte too.
     AvisoFalha(comm::describe(comm::take_status(1000)));
-    return;
-  }
-  const uint16_t estado = comm::getdado(1000);
-  if (comm::flgabort) {
-    AvisoFalha("abortado");
     return;
   }
   ui::JanelaMenu(10, 5, 60, 17, ui::WHITE, ui::CYAN, "Estado do Cheque");

@@ -10,6 +10,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
 
 namespace cmd {
@@ -67,8 +68,9 @@ void TempoInsercao();
 
 // The optional message of a cheque or an endorsement: up to 240
 // characters, Enter stored as a line feed, ended by Alt-S, Escape or the
-// 240th character.  Escape ends only the message; what was typed stays.
-std::string MensagemCheque();
+// 240th character.  Escape after some text ends only the message, and what
+// was typed stays; Escape before any text gives the command up (no value).
+std::optional<std::string> MensagemCheque();
 
 // What the CMC-7 reading keeps of the line the printer sends.
 constexpr std::size_t kCmc7Max = 120;

@@ -53,7 +53,9 @@ void ImprimeInfoAdicionais() {
   if (!LeAvancos(n)) return;
   std::string Protocolo{kESC, 'x', static_cast<char>(endosso ? 1 : 0), static_cast<char>(n)};
   // The printer takes the message by the frame's length: no terminator.
-  Protocolo += MensagemCheque();
+  const auto mensagem = MensagemCheque();
+  if (!mensagem) return;
+  Protocolo += *mensagem;
   comm::Transmite(Protocolo.data(), 1, static_cast<int16_t>(Protocolo.size()));
   comm::Status(1000);
 }

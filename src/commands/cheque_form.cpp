@@ -118,7 +118,9 @@ bool PreencheCheque(unsigned mecanismo, cheque& c, std::string& mensagem) {
   }
   for (const Posicao& p : kPosicoesForm)
     if (!LePosicao(p, mecanismo, c.*p.membro)) return false;
-  mensagem = MensagemCheque();
+  const auto m = MensagemCheque();
+  if (!m) return false;
+  mensagem = *m;
   return true;
 }
 
@@ -145,7 +147,7 @@ void RedesenhaMensagem(const std::string& s) {
 
 }  // namespace
 
-std::string MensagemCheque() {
+std::optional<std::string> MensagemCheque() {
   ui::JanelaMenu(10, 7, 70, 16, ui::WHITE, ui::CYAN, "Mensagem Opcional: ALT-S Salvar");
   ui::textcolor(ui::BLACK);
   ui::textbackground(ui::WHITE);
@@ -153,6 +155,7 @@ std::string MensagemCheque() {
   std::string s;
   while (s.size() < kMensagemMax) {
     const short k = ui::Le_Tecla();
+    if (k == 27 && s.empty()) return std::nullopt;
     if (k == 27 || k == -1) break;  // Escape or Alt-S
     if (k == 0) {
       if (!s.empty()) {

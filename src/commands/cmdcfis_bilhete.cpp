@@ -49,13 +49,18 @@ void Bilhete() {
                                           textos[2], textos[3], textos[4], textos[5], embarque,
                                           poltrona, plataforma});
   if (!CampoValor(1, 0, 20, 13, Protocolo)) return;  // ticket type
-  const std::string uf = CampoAberto(20, 14, 2);
+  std::string uf;
+  if (!CampoAberto(20, 14, 2, uf)) return;
 
   const ui::Resposta r =
       ui::PerguntaSimNao(5, 5, 60, 10, "Informa Dados do Consumidor?", ui::Grafia::NAOSIM);
   if (r == ui::Resposta::Abandona) return;
   Consumidor c;
-  if (r == ui::Resposta::Sim) c = JanelaConsumidor("RG do Consumidor:", 20);
+  if (r == ui::Resposta::Sim) {
+    const auto dados = JanelaConsumidor("RG do Consumidor:", 20);
+    if (!dados) return;
+    c = *dados;
+  }
   // The state and the passenger's data are found by their places: a state
   // typed as one letter must not move the document into it.
   AnexaDelimitados(Protocolo, {{uf, 2},

@@ -21,14 +21,20 @@ void AbreFis2() {
   // The printer finds the name and the address by their places: a CPF
   // shorter than its field is padded, or the name would be read as its
   // tail.
-  if (r == ui::Resposta::Sim) AnexaConsumidor(Protocolo, JanelaConsumidor());
+  if (r == ui::Resposta::Sim) {
+    const auto c = JanelaConsumidor();
+    if (!c) return;
+    AnexaConsumidor(Protocolo, *c);
+  }
   comm::Transmite(Protocolo.data(), 1, static_cast<int16_t>(Protocolo.size()));
   comm::Status(1000);
 }
 
 void CancelaCupomFiscal() {
   std::string Protocolo{kESC, 0x0E};
-  AnexaConsumidor(Protocolo, JanelaConsumidor());
+  const auto c = JanelaConsumidor();
+  if (!c) return;
+  AnexaConsumidor(Protocolo, *c);
   comm::Transmite(Protocolo.data(), 0, 0);
   comm::Status(1000);
 }

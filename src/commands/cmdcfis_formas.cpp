@@ -17,9 +17,13 @@ namespace cmd {
 
 namespace {
 
-// The additional text of a payment: Escape drops only the text, and the
-// payment goes out without it.
-void TextoAdicional(std::string& Protocolo) { JanelaMensagem(80, Protocolo); }
+// The additional text of a payment: Escape after some text drops only the
+// text, and the payment goes out without it; Escape in the empty window
+// gives the payment up (false).
+bool TextoAdicional(std::string& Protocolo) {
+  bool escape_vazio = false;
+  return JanelaMensagem(80, Protocolo, &escape_vazio) || !escape_vazio;
+}
 
 }  // namespace
 
@@ -32,7 +36,7 @@ void Forma() {
   std::string forma, valor, texto;
   if (!CampoTexto(10, 3, 2, forma)) return;
   if (!CampoValor(14, 2, 10, 5, valor)) return;
-  TextoAdicional(texto);
+  if (!TextoAdicional(texto)) return;
   std::string Protocolo = PayloadForma(forma, valor, texto);
   comm::Transmite(Protocolo.data(), 0, 0);
   comm::Status(1000);
@@ -50,7 +54,7 @@ void FormaParcelada() {
   if (!CampoValor(2, 0, 10, 3, Protocolo)) return;
   if (!CampoValor(14, 2, 10, 5, Protocolo)) return;
   if (!CampoValor(2, 0, 13, 7, Protocolo)) return;
-  TextoAdicional(Protocolo);
+  if (!TextoAdicional(Protocolo)) return;
   comm::Transmite(Protocolo.data(), 0, 0);
   comm::Status(1000);
 }

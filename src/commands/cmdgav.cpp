@@ -4,7 +4,9 @@
 #include <cstring>
 #include <string>
 
+#include "commands/campos.h"
 #include "link/control_bytes.h"
+#include "link/fixed_reading.h"
 #include "link/frame.h"
 #include "link/serial.h"
 #include "ui/colors.h"
@@ -56,11 +58,14 @@ const uint8_t kCharAutenticacao[kNumCharAut][18] = {
 void Sgaveta() {
   CreateWindow(55, 2, 75, 5);
   char Protocolo[3] = {ESC, 23, 0};
-  comm::Transmite(Protocolo, 0, 0);
-  // The sensor byte comes before the status bytes.
-  const unsigned sensor = comm::getdado(1000);
-  gotoxy(3, 3);
-  cprintf("Sensor em nivel %i", static_cast<int>(sensor & 1));
+  // The sensor byte comes before the status bytes, and only with an
+  // acknowledgement: after a refusal, a silence or an abort there is no
+  // level to show (nor one to wait for), and the status display says why.
+  uint8_t sensor = 0;
+  if (comm::receive_fixed(Protocolo, 0, 0, &sensor, 1) == 1) {
+    gotoxy(3, 3);
+    cprintf("Sensor em nivel %i", static_cast<int>(sensor & 1));
+  }
   comm::Status(1000);
 }
 
@@ -93,9 +98,11 @@ void AutenticaComLinhaAdicional() {
   cputs(std::string(2, ' '));
   gotoxy(3, 5);
   cputs(std::string(48, ' '));
-  // ESC in either field only empties it: the command goes with what is left.
-  const std::string linhas = Edit(13, 3, 2);
-  const std::string texto = Edit(3, 5, 48);
+  // ESC in a field with text only empties it and the command goes with
+  // what is left; in an empty field it gives the command up.
+  std::string linhas, texto;
+  if (!CampoAberto(13, 3, 2, linhas)) return;
+  if (!CampoAberto(3, 5, 48, texto)) return;
   const size_t nl = std::min<size_t>(linhas.size(), 2);
   const size_t nt = std::min<size_t>(texto.size(), 48);
   std::memcpy(Protocolo + 2, linhas.data(), nl);

@@ -72,9 +72,11 @@ void Aliquota() {
   std::string valor;
   if (!CampoValor(4, 2, 19, 5, valor)) return;
   RotuloAzul(19, 7, "ISS?");
-  // One key; any but S, Escape included, is a rate of the sales tax.
-  unsigned char c = getch2();
-  if (c == 0) (void)getch2();  // an extended key's scan code is no letter
+  // One key: S is a rate of the service tax, any other a rate of the sales
+  // tax.  Escape gives the command up: a rate once added cannot be taken
+  // back, so the key that backs out of everything must not add one.
+  const int c = ui::EsperaTecla();
+  if (c == 27) return;
   std::string Protocolo = PayloadAliquota(valor, c == 'S' || c == 's');
   comm::Transmite(Protocolo.data(), 0, 0);
   comm::Status(10);

@@ -24,8 +24,8 @@ struct FormaTef {
   char tef = '0';
 };
 
-// S sends "1"; N and Enter (no answer) send "0".  Nothing else, Escape
-// included, answers the prompt.
+// S sends "1"; N and Enter (no answer) send "0"; Escape gives the whole
+// command up (0), as at the names.  Nothing else answers the prompt.
 char PerguntaTef() {
   for (;;) {
     unsigned char c = getch2();
@@ -33,6 +33,7 @@ char PerguntaTef() {
       (void)getch2();
       continue;
     }
+    if (c == 27) return 0;
     if (c == 's') c = 'S';
     if (c == 'n') c = 'N';
     if (c == 'S' || c == 'N') {
@@ -67,6 +68,7 @@ void PrgNFormas2() {
     ui::textcolor(ui::BLACK);
     ui::textbackground(ui::WHITE);
     f.tef = PerguntaTef();
+    if (f.tef == 0) return;
     formas.push_back(f);
   }
 

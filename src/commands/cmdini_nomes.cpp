@@ -81,7 +81,7 @@ void NomeiaRelatorioGerencial() {
   Branco(13, 5, 17);
   std::string Protocolo{kESC, 'R'};
   if (!CampoValor(2, 0, 13, 3, Protocolo)) return;
-  CampoAberto(13, 5, 17, Protocolo);
+  if (!CampoAberto(13, 5, 17, Protocolo)) return;
   comm::Transmite(Protocolo.data(), 0, 0);
   comm::Status(1000);
 }

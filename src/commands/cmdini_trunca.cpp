@@ -4,6 +4,7 @@
 #include "commands/cmdini_payloads.h"
 #include "commands/cmdini.h"
 #include "link/control_bytes.h"
+#include "link/fixed_reading.h"
 #include "link/frame.h"
 #include "link/serial.h"
 #include "ui/keyboard.h"
@@ -28,12 +29,11 @@ void MostraModo(bool arredonda) {
 void Trunca() {
   ui::CreateWindow(20, 5, 50, 10);
   char Pergunta[4] = {kESC, '#', static_cast<char>(kRegistroArredonda), 0};
-  comm::Transmite(Pergunta, 0, 0);
   // The mode byte comes only with an acknowledgement; a NAK, a silence or
   // an abort leaves nothing to read, and the screen must not show a mode
   // the printer never sent.
-  uint16_t modo = 0;
-  if (comm::Answ == comm::ACK && !comm::flgabort) modo = comm::getdado(1000);
+  uint8_t modo = 0;
+  comm::receive_fixed(Pergunta, 0, 0, &modo, 1);
   const comm::StatusReply r = comm::take_status(1000);
   if (!r.executed()) {
     AvisoFalha(comm::describe(r));

@@ -21,7 +21,9 @@ void Envia(std::string& Protocolo) {
 
 void ComConsumidor(char comando) {
   std::string Protocolo{kESC, comando};
-  AnexaConsumidor(Protocolo, JanelaConsumidor());
+  const auto c = JanelaConsumidor();
+  if (!c) return;
+  AnexaConsumidor(Protocolo, *c);
   Envia(Protocolo);
 }
 

@@ -68,7 +68,8 @@ void Receb2(const char* str) {
   Branco(35, 7, 1);
   if (!CampoValor(14, 2, 25, 6, Protocolo)) return;
 
-  // Only a digit counts: the payload holds at most nine forms.
+  // Only a digit counts: the payload holds at most nine forms.  Escape
+  // gives the receipt up, as in every field of the form.
   ui::gotoxy(35, 7);
   int formas = -1;
   while (formas < 0) {
@@ -77,6 +78,7 @@ void Receb2(const char* str) {
       (void)getch2();  // an extended key's scan code is no digit typed
       continue;
     }
+    if (c == 27) return;
     if (c >= '0' && c <= '9') formas = c - '0';
   }
   ui::cprintf("%c", '0' + formas);

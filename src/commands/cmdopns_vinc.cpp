@@ -46,17 +46,17 @@ void AbreCompNaoFiscalVinc2() {
   Rotulo(2, 9, "CPF do Consumidor:");
   Rotulo(2, 11, "Nome:");
   Rotulo(1, 13, "Endereco:");
-  const std::string forma = CampoAberto(8, 3, 16);
-  std::string valor, coo;
+  std::string forma, valor, coo;
+  if (!CampoAberto(8, 3, 16, forma)) return;
   Branco(8, 5, 15);
   if (!CampoValor(14, 2, 8, 5, valor)) return;
   Branco(8, 7, 6);
   if (!CampoValor(6, 0, 8, 7, coo)) return;
   Consumidor c;
-  c.documento = CampoAberto(20, 9, 29);
-  c.nome = CampoAberto(7, 11, 30);
-  c.endereco1 = CampoAberto(11, 13, 40);
-  c.endereco2 = CampoAberto(11, 14, 40);
+  if (!CampoAberto(20, 9, 29, c.documento)) return;
+  if (!CampoAberto(7, 11, 30, c.nome)) return;
+  if (!CampoAberto(11, 13, 40, c.endereco1)) return;
+  if (!CampoAberto(11, 14, 40, c.endereco2)) return;
 
   // A form name typed short is padded: the amount and the coupon's number
   // are found by their places.
@@ -99,7 +99,9 @@ void Estorno() {
 
 void EstornoDeCDC() {
   std::string Protocolo{kESC, 'f'};
-  AnexaConsumidor(Protocolo, JanelaConsumidor());
+  const auto c = JanelaConsumidor();
+  if (!c) return;
+  AnexaConsumidor(Protocolo, *c);
   Envia(Protocolo);
 }
 

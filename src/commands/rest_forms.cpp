@@ -57,12 +57,15 @@ using namespace rest;
 
 namespace {
 
-// A key from `letras` at (x, y), upper-cased; every other key, Escape
-// included, is ignored.  The accepted key is written there.
+// A key from `letras` at (x, y), upper-cased, written there; 0 for Escape,
+// which gives the form up as in every other field.  Other keys are ignored.
 char Escolha(int x, int y, const char* letras) {
   for (;;) {
     ui::gotoxy(x, y);
-    const int k = std::toupper(ui::Le_Tecla());
+    const short t = ui::Le_Tecla();
+    if (t == 27) return 0;
+    const int k = t > 0 ? std::toupper(t) : 0;
+    if (k == 0) continue;
     for (const char* l = letras; *l; ++l) {
       if (k == *l) {
         ui::putch(k);
@@ -106,13 +109,14 @@ void FormRegistro(Registro tipo) {
   if (!Valor(14, 0, 17, 5, r.codigo)) return;
   if (!Linha(20, 7, 17, r.descricao)) return;
   r.flgad = Escolha(6, 9, "AD0");
+  if (r.flgad == 0) return;
   if (!Valor(8, 2, 20, 9, r.acr_desc)) return;
   if (!Valor(6, 3, 13, 11, r.qtde)) return;
   if (!Valor(8, 2, 17, 13, r.vlr_unit)) return;
   if (!Linha(17, 15, 2, r.aliquota)) return;
   if (tipo == Registro::Transferencia && !Valor(4, 0, 15, 16, mesa2)) return;
   r.mesa = static_cast<long>(mesa);
-  if (Escolha(16, 17, "SN") == 'N') return;
+  if (Escolha(16, 17, "SN") != 'S') return;
   switch (tipo) {
     case Registro::Venda: Envia(PayloadRegistraVenda(r)); break;
     case Registro::Cancelamento: Envia(PayloadCancelaVenda(r)); break;

@@ -16,6 +16,11 @@ namespace comm {
 
 void Transmite(char* Protocolo, uint8_t op, int16_t len) {
   LinkState& s = link().s;
+  // A reply is only what comes after its frame: bytes waiting now came
+  // before it (the late answer of a command that stopped waiting, the
+  // status bytes a handler left), and taking them would shift every reply
+  // after this one.
+  discard_waiting();
   if (s.protocolFull) Protocolo[0] = static_cast<char>(FS);
   // A negative explicit length would be read as a huge one.
   const unsigned n = op == 0 ? static_cast<unsigned>(std::strlen(Protocolo))

@@ -54,6 +54,12 @@ uint8_t getd();
 // otherwise spend their time in a call per byte.
 size_t take_waiting(uint8_t* out, size_t max, int stop);
 uint16_t getdado(unsigned tout);
+// Drops, unread and at once, the bytes waiting now (not those that come
+// meanwhile: a line that keeps sending can not hold it), even after an
+// abort; says how many in the trace.  Called as a frame is about to go:
+// what was waiting came before the frame (a reply too late for its own
+// command) and is not its reply.
+size_t discard_waiting();
 void trash_data_rx();
 void poebufout(uint8_t dado);
 void send();

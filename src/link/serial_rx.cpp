@@ -128,6 +128,23 @@ size_t take_waiting(uint8_t* out, size_t max, int stop) {
   return n;
 }
 
+size_t discard_waiting() {
+  Link& L = link();
+  const bool aborted = L.s.reads_aborted;
+  L.s.reads_aborted = false;
+  uint8_t drop[4096];
+  size_t total = 0;
+  for (size_t left = pending(); left > 0;) {
+    const size_t n = take_waiting(drop, std::min(left, sizeof drop), -1);
+    if (n == 0) break;
+    total += n;
+    left -= n;
+  }
+  L.s.reads_aborted = aborted;
+  if (total > 0) trace::discarded(total);
+  return total;
+}
+
 uint8_t getd() {
   Link& L = link();
   uint8_t b = 0;

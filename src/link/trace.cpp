@@ -99,6 +99,16 @@ void tx(const uint8_t* data, size_t n) {
   std::fflush(tf.f);
 }
 
+void discarded(size_t n) {
+  TraceFile& tf = trace_file();
+  if (!tf.f) return;
+  // After the records of the bytes it speaks of.
+  write_received();
+  flush_raw();
+  std::fprintf(tf.f, "%s -- %zu bytes waiting before the frame discarded\n", stamp(Clock::now(), false).c_str(), n);
+  std::fflush(tf.f);
+}
+
 void tx_raw(uint8_t b) {
   TraceFile& tf = trace_file();
   if (!tf.f) return;

@@ -18,6 +18,9 @@ void tx(const uint8_t* data, size_t n);
 // One byte sent outside the queue (the printer probe); consecutive ones
 // are written as one record.
 void tx_raw(uint8_t b);
+// Bytes that were waiting when a frame was about to go, dropped unread:
+// they came before the frame and are not its reply.
+void discarded(size_t n);
 // Writes the received chunks waiting to be traced.
 void drain();
 void close();

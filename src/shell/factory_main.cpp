@@ -34,6 +34,8 @@ void main_menu_pass() {
   AbreBancoDados();
   const int opcao = ui::MenuItens(6, 5, 73, 18, ui::WHITE, ui::CYAN, "Impressoras Fiscais Com MFD",
                                   8, menuprin, "VERSAO 2.00 - MAIO/0", 3);
+  // Nothing an entry drew outlives it (the exit entry does not return).
+  const ui::TelaDoComando guardada;
   switch (opcao) {
     case 0:
       comm::menu_com();

@@ -1,5 +1,6 @@
 #include "ui/menu_table.h"
 
+#include "ui/newmenu.h"
 #include "ui/ui_state.h"
 
 namespace ui {
@@ -38,11 +39,17 @@ void run_menu(const MenuTable& menu) {
     if (menu.discard_after_key) run(ui_state().after_choice_hook);
     if (r == kResultEsc) return;
     if (r == kResultF1) {
-      if (menu.f1_dump) run(ui_state().f1_hook);
+      if (menu.f1_dump) {
+        const TelaDoComando guardada;
+        run(ui_state().f1_hook);
+      }
       continue;
     }
-    if (r >= 0 && static_cast<size_t>(r) < menu.entries.size() && menu.entries[r].handler)
+    if (r >= 0 && static_cast<size_t>(r) < menu.entries.size() && menu.entries[r].handler) {
+      // Nothing the command drew outlives it.
+      const TelaDoComando guardada;
       menu.entries[r].handler();
+    }
   }
 }
 

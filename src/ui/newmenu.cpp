@@ -6,6 +6,7 @@
 #include "ui/newmenu.h"
 
 #include <cstring>
+#include <exception>
 
 #include "platform/platform.h"
 #include "ui/colors.h"
@@ -131,6 +132,33 @@ void rstscr() {
   console().cells = tela.ch;
   mark_changed();
   gotoxy(tela.x, tela.y);
+}
+
+TelaDoComando::TelaDoComando() {
+  const Console& c = console();
+  cells_ = c.cells;
+  win_ = c.win;
+  x_ = c.x;
+  y_ = c.y;
+  fg_ = c.fg;
+  bg_ = c.bg;
+  tela_ = tela;
+  lastwindow_ = lastwindow;
+  excecoes_ = std::uncaught_exceptions();
+}
+
+TelaDoComando::~TelaDoComando() {
+  if (std::uncaught_exceptions() > excecoes_) return;
+  Console& c = console();
+  c.cells = cells_;
+  c.win = win_;
+  c.x = x_;
+  c.y = y_;
+  c.fg = fg_;
+  c.bg = bg_;
+  tela = tela_;
+  lastwindow = lastwindow_;
+  mark_changed();
 }
 
 void collor_default() {

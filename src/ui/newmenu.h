@@ -62,6 +62,30 @@ void TelaFundo();
 void LimpaTela();
 void savescr();
 void rstscr();
+
+// The screen as it was when this was made (cells, active window, cursor,
+// colours and the one-level save above), put back when it goes.  A menu
+// runs each of its commands inside one, so that no window of a command
+// (its form, its STATUS box) stays on screen after it returns to the menu,
+// where the next command's form would show it as if it were its own.
+// Unlike savescr, these nest.  Only a command that returns is undone: one
+// that leaves by an exception (the program's exit) keeps its screen.
+class TelaDoComando {
+ public:
+  TelaDoComando();
+  ~TelaDoComando();
+  TelaDoComando(const TelaDoComando&) = delete;
+  TelaDoComando& operator=(const TelaDoComando&) = delete;
+
+ private:
+  platform::CellScreen cells_;
+  Rect win_;
+  int x_, y_;
+  uint8_t fg_, bg_;
+  SavedScreen tela_;
+  Rect lastwindow_;
+  int excecoes_;
+};
 void collor_default();
 void collor_gray();
 

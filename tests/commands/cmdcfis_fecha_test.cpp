@@ -34,9 +34,12 @@ INSTANTIATE_TEST_SUITE_P(
                     {ESC(" V" "00000000000100" "00000000000250")}},
         CasoComando{"BothEscapeInTheDiscount", cmd::FechacomForma2,
                     K({"V", "100", kEnter, "2", kEsc}), {}},
-        // Escape in the message drops only the message.
-        CasoComando{"PaymentIs18Bytes", cmd::Forma, K({"01", "5000", kEnter, kEsc, kEnter}),
+        // Escape in the message after some text drops only the message;
+        // Escape in the empty message gives the payment up.
+        CasoComando{"PaymentIs18Bytes", cmd::Forma, K({"01", "5000", kEnter, "x", kEsc, kEnter}),
                     {ESC("H01" "00000000005000")}},
+        CasoComando{"PaymentEscapeInTheEmptyMessage", cmd::Forma,
+                    K({"01", "5000", kEnter, kEsc}), {}},
         CasoComando{"OneCharacterFormCodeIsPadded", cmd::Forma,
                     K({"1", kEnter, "5000", kEnter, kAltS, kEnter}), {ESC("H1 " "00000000005000")}},
         CasoComando{"PaymentWithText", cmd::Forma,
@@ -48,8 +51,10 @@ INSTANTIATE_TEST_SUITE_P(
         CasoComando{"PaymentEscapeInTheCode", cmd::Forma, K({"0", kEsc}), {}},
         CasoComando{"PaymentEscapeInTheAmount", cmd::Forma, K({"01", "5", kEsc}), {}},
         CasoComando{"InstallmentsIs20Bytes", cmd::FormaParcelada,
-                    K({"2", kEnter, "5000", kEnter, "3", kEnter, kEsc, kEnter}),
+                    K({"2", kEnter, "5000", kEnter, "3", kEnter, "ab", kEsc, kEnter}),
                     {ESC("Z02" "00000000005000" "03")}},
+        CasoComando{"InstallmentsEscapeInTheEmptyMessage", cmd::FormaParcelada,
+                    K({"2", kEnter, "5000", kEnter, "3", kEnter, kEsc}), {}},
         CasoComando{"InstallmentsWithText", cmd::FormaParcelada,
                     K({"12", kEnter, "5000", kEnter, "10", kEnter, "3x sem juros", kAltS, kEnter}),
                     {ESC("Z12" "00000000005000" "10" "3x sem juros")}},
@@ -72,7 +77,7 @@ TEST_F(CupomTest, ClosingPayloadLengths) {
   cmd::FechacomForma2();
   env.keys.push(K({"v", kEnter, kEnter, kEnter}));
   cmd::FechacomForma2();
-  env.keys.push(K({"01", "5000", kEnter, kEsc, kEnter}));
+  env.keys.push(K({"01", "5000", kEnter, kAltS, kEnter}));
   cmd::Forma();
   env.keys.push(K({kAltS, kEnter}));
   cmd::EncerraFech();

@@ -44,6 +44,27 @@ INSTANTIATE_TEST_SUITE_P(Bytes, SensorDaGaveta,
                                            Sensor{0xFE, "Sensor em nivel 0"},
                                            Sensor{0x01, "Sensor em nivel 1"}));
 
+// A refused or unanswered drawer status has no level to show, and costs
+// no wait for one: the status display says what happened.
+TEST_F(Gaveta, NoLevelWithoutAnAcknowledgement) {
+  struct Row {
+    Bytes reply;
+    const char* name;
+  };
+  const Row rows[] = {{{0x15}, "NAK"}, {{0x41}, "no acknowledgement"}};
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.name);
+    ui::LimpaTela();
+    replies.push_back(r.reply);
+    press({keys::kEnter});
+    const uint64_t t0 = env.clock.now_ms();
+    cmd::Sgaveta();
+    EXPECT_FALSE(env.shows("Sensor em nivel")) << env.screen();
+    EXPECT_LT(env.clock.now_ms() - t0, 1000u) << "waited for a byte that never comes";
+    comm::trash_data_rx();
+  }
+}
+
 // The marks hold bytes of any value; the payload goes by its length, 20
 // bytes, whatever they are.
 TEST_F(Gaveta, EveryMarkIsSentWhole) {

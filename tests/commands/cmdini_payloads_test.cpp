@@ -54,8 +54,10 @@ INSTANTIATE_TEST_SUITE_P(
                     {ESC("\x07" "18001")}},
         CasoComando{"Rate18LowerCaseS", cmd::Aliquota, K({"1800", kEnter, "s", kEnter}),
                     {ESC("\x07" "18001")}},
-        CasoComando{"Rate18EscapeAtIssIsNotService", cmd::Aliquota,
-                    K({"1800", kEnter, kEsc, kEnter}), {ESC("\x07" "18000")}},
+        // Escape at ISS gives the rate up: a rate added cannot be removed.
+        CasoComando{"Rate18EscapeAtIssAbandons", cmd::Aliquota, K({"1800", kEnter, kEsc}), {}},
+        CasoComando{"Rate18OtherKeyAtIssIsNotService", cmd::Aliquota,
+                    K({"1800", kEnter, "n", kEnter}), {ESC("\x07" "18000")}},
         // An arrow at ISS is one key, not two: its scan code is no answer
         // that could reach the status display.
         CasoComando{"Rate18ArrowAtIss", cmd::Aliquota, K({"1800", kEnter, keys::kLeft, kEnter}),
@@ -116,10 +118,12 @@ INSTANTIATE_TEST_SUITE_P(
         CasoComando{"FormsGapIsSentAsBlankRecord", cmd::PrgNFormas2,
                     formas({K({kEnter, kEnter}), K({"Cartao", kEnter, "n"})}) + K({"1", kEnter}),
                     {ESC("I" + std::string(16, ' ') + "0" + pad("Cartao", 16) + "0")}},
-        // Escape at the TEF prompt is no answer; only S, N and Enter are.
+        // Only S, N and Enter answer the TEF prompt; Escape gives it all up.
         CasoComando{"FormsTefIgnoresOtherKeys", cmd::PrgNFormas2,
-                    formas({K({"Dinheiro", kEnter, kEsc, "x", keys::kDown, "s"})}) + K({"1", kEnter}),
+                    formas({K({"Dinheiro", kEnter, "x", keys::kDown, "s"})}) + K({"1", kEnter}),
                     {ESC("I" + pad("Dinheiro", 16) + "1")}},
+        CasoComando{"FormsEscapeAtTefSendsNothing", cmd::PrgNFormas2,
+                    K({"Dinheiro", kEnter, kEsc}), {}},
         CasoComando{"FormsEscapeAtANameSendsNothing", cmd::PrgNFormas2,
                     K({"Cheque", kEnter, "S", "Cart", kEsc}), {}},
         CasoComando{"FormsNotConfirmed", cmd::PrgNFormas2,

@@ -10,8 +10,6 @@
 #include <cstdlib>
 #include <deque>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <optional>
 #include <string>
 #include <vector>
@@ -22,6 +20,7 @@
 #include "support/fake_printer.h"
 #include "support/env_var.h"
 #include "support/headless_fixture.h"
+#include "support/temp_dir.h"
 
 namespace cmd4_test {
 
@@ -51,12 +50,8 @@ using testing_support::EnvVar;
 class PrinterTest : public testing_support::HeadlessTest {
  protected:
   void SetUp() override {
-    namespace fs = std::filesystem;
-    old_dir_ = fs::current_path();
-    std::string tmpl = (fs::temp_directory_path() / "ecf-cmd4-XXXXXX").string();
-    ASSERT_NE(mkdtemp(tmpl.data()), nullptr);
-    dir_ = tmpl;
-    fs::current_path(dir_);
+    scratch_.emplace("ecf-cmd4-");
+    ASSERT_TRUE(scratch_->ok()) << scratch_->error();
 
     fake = &testing_support::FakePrinter::install(env.clock);
     comm::init_com();
@@ -69,12 +64,7 @@ class PrinterTest : public testing_support::HeadlessTest {
       fake->arrive_after(5, std::move(r));
     };
   }
-  void TearDown() override {
-    namespace fs = std::filesystem;
-    fs::current_path(old_dir_);
-    std::error_code ec;
-    fs::remove_all(dir_, ec);
-  }
+  void TearDown() override { scratch_.reset(); }
 
   void press(const Teclas& teclas) {
     uint64_t at = 0;
@@ -114,12 +104,7 @@ class PrinterTest : public testing_support::HeadlessTest {
     return out;
   }
 
-  static std::string read_file(const std::string& name) {
-    std::ifstream f(name, std::ios::binary);
-    std::ostringstream text;
-    text << f.rdbuf();
-    return text.str();
-  }
+  static std::string read_file(const std::string& name) { return testing_support::read_file(name); }
 
   testing_support::FakePrinter* fake = nullptr;
   // Replies to the next frames, in order; a frame with none gets ACK 00 00.
@@ -129,8 +114,7 @@ class PrinterTest : public testing_support::HeadlessTest {
   EnvVar editor_{"EDITOR", nullptr};
 
  private:
-  std::filesystem::path old_dir_;
-  std::filesystem::path dir_;
+  std::optional<testing_support::TempDir> scratch_;
 };
 
 }  // namespace cmd4_test

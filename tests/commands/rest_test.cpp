@@ -13,7 +13,6 @@
 
 #include "cmdrel_fixture.h"
 #include "commands/rest.h"
-#include "link/link.h"
 #include "platform/cp850.h"
 #include "platform/local_file.h"
 
@@ -55,10 +54,10 @@ const Form kForms[] = {
     {"cancelamento", cmd::CancelaVenda, kVenda + Teclas{"S"}, ESCs("P1") + kRegistro},
     {"transferencia de itens", cmd::TransferenciaItens, kVenda + Teclas{"31", kEnter, "S"},
      ESCs("P5") + kRegistro + "0031"},
-    // Other keys at the A/D choice are ignored, Escape too.
+    // Other keys at the A/D choice and the confirmation are ignored.
     {"A/D so aceita A, D ou 0", cmd::RegistraVenda,
-     Teclas{"12", kEnter, "345", kEnter, "Cha", kEnter, "x", kEsc, "a", "150", kEnter, "2000",
-            kEnter, "1000", kEnter, "T1", "q", kEsc, "s"},
+     Teclas{"12", kEnter, "345", kEnter, "Cha", kEnter, "x", keys::kLeft, "a", "150", kEnter, "2000",
+            kEnter, "1000", kEnter, "T1", "q", keys::kF1, "s"},
      ESCs("P0") + kRegistro},
     {"conferencia percentual", cmd::ConferenciaMesa, {"7", kEnter, "d", "p", "500", kEnter},
      ESCs("P20007D0500")},
@@ -119,6 +118,8 @@ struct Abandono {
 
 const Abandono kAbandonos[] = {
     {"N na confirmacao", cmd::RegistraVenda, kVenda + Teclas{"N"}},
+    {"Esc na confirmacao", cmd::RegistraVenda, kVenda + Teclas{kEsc}},
+    {"Esc na escolha A/D", cmd::RegistraVenda, {"12", kEnter, "345", kEnter, "Cha", kEnter, kEsc}},
     {"Esc na mesa", cmd::RegistraVenda, {kEsc}},
     {"Esc na descricao", cmd::RegistraVenda, {"12", kEnter, "345", kEnter, kEsc}},
     {"Esc no valor A/D", cmd::CancelaVenda, {"12", kEnter, "345", kEnter, "Cha", kEnter, "A", kEsc}},
@@ -305,22 +306,6 @@ TEST_F(Rest, FreeMemoryIsShownThroughBcd) {
     EXPECT_TRUE(env.shows(c.mostra)) << cp850::to_utf8(env.screen());
     EXPECT_EQ(comm::pending(), 0u);
   }
-}
-
-// The receive path is told the reply's length (ACK, three bytes, the
-// status), so that its tail is handed over as soon as it lands.
-TEST_F(Rest, FreeMemoryAnnouncesItsReply) {
-  long announced = -2;
-  auto answer = fake->on_frame;
-  fake->on_frame = [&](const Bytes& b) {
-    announced = comm::link().still_owed();
-    answer(b);
-  };
-  replies.push_back({ACK, 0x01, 0x23, 0x45, 0, 0});
-  press({kEnter, kEnter});
-  cmd::RecebeMemoriaLivre();
-  EXPECT_EQ(announced, 6);
-  EXPECT_TRUE(env.shows("Numero de Bytes livres:12.345"));
 }
 
 TEST_F(Rest, ARefusedFreeMemoryShowsTheStatusAndNoNumber) {

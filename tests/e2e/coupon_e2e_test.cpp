@@ -18,6 +18,8 @@
 #include "shell/factory.h"
 #include "sim/simulator.h"
 #include "sim_session.h"
+#include "support/coupon_scenario.h"
+#include "support/patient_keyboard.h"
 #include "support/pty_peer.h"
 #include "ui/console.h"
 
@@ -26,53 +28,24 @@ namespace {
 
 constexpr int kAltS = 0x1F00;
 
-// Keys given one at a time, only when the program reads one, and never
-// reported as waiting.  On real time a reply that takes more than 100 ms
-// opens the wait window, which empties the keyboard of keys already
-// waiting; a script typed ahead would be eaten by a slow machine.  A
-// status display stays on the screen until something is drawn over it, so
-// looking at the screen before each key catches every refusal.
-class TecladoPaciente : public platform::Keyboard {
+// The patient keyboard, looking at the screen before each key for the
+// status bytes and for a refusal.
+class TecladoPaciente : public testing_support::PatientKeyboard {
  public:
-  void type(std::string_view texto) {
-    for (int w : keys::typed(texto)) teclas_.push_back(w);
-  }
-  void push(int w) { teclas_.push_back(w); }
-  size_t pending() const { return teclas_.size(); }
-
-  int read_key(int timeout_ms) override {
-    if (teclas_.empty()) {
-      if (timeout_ms < 0) throw platform::KeysExhausted{};
-      return kTimeout;
-    }
-    olha_tela();
-    const int w = teclas_.front();
-    teclas_.pop_front();
-    return w;
-  }
-  bool key_waiting() override { return false; }
-  bool wait_key(int) override {
-    if (teclas_.empty()) throw platform::KeysExhausted{};
-    return true;
+  TecladoPaciente() {
+    before_key = [this](const std::string& tela, bool) {
+      if (tela.find("ACK 00 00") != std::string::npos) viu_ack = true;
+      for (const char* recusa : {"Comando Não Executado"_cp, "Erro de Comunicacao", "NAK"}) {
+        if (tela.find(recusa) != std::string::npos) {
+          recusas.push_back(tela);
+          break;
+        }
+      }
+    };
   }
 
   std::vector<std::string> recusas;  // screens that showed a refusal
   bool viu_ack = false;
-
- private:
-  void olha_tela() {
-    std::string tela;
-    for (int r = 1; r <= platform::kRows; ++r) tela += ui::row_text(r) + "\n";
-    if (tela.find("ACK 00 00") != std::string::npos) viu_ack = true;
-    for (const char* recusa : {"Comando Não Executado"_cp, "Erro de Comunicacao", "NAK"}) {
-      if (tela.find(recusa) != std::string::npos) {
-        recusas.push_back(tela);
-        break;
-      }
-    }
-  }
-
-  std::deque<int> teclas_;
 };
 
 class CupomE2e : public ::testing::Test {
@@ -95,54 +68,14 @@ TEST_F(CupomE2e, CouponTypedAtTheConsoleIsPrinted) {
   TecladoPaciente& k = teclado;
   k.type("1");  // the hub: coupon menu
 
-  k.type("0");  // open, without the consumer
-  k.type("0");
-  k.push(keys::kEnter);
-
-  k.type("1");  // item 1: 2 x 3,50 at the first programmed rate
-  k.type("7891234567890");
-  k.type("Banana prata");
-  k.push(keys::kEnter);
-  k.type("01");
-  k.type("2");
-  k.push(keys::kEnter);
-  k.type("350");
-  k.push(keys::kEnter);
-  k.type("p");
-  k.push(keys::kEnter);
-  k.push(keys::kEnter);
-
-  k.type("1");  // item 2: 1 x 12,50 with 0,50 off, tax substitution
-  k.type("0000000000002");
-  k.type("Cafe torrado");
-  k.push(keys::kEnter);
-  k.type("ff");
-  k.type("1");
-  k.push(keys::kEnter);
-  k.type("1250");
-  k.push(keys::kEnter);
-  k.type("v");
-  k.type("50");
-  k.push(keys::kEnter);
-  k.push(keys::kEnter);
-
-  k.type("4");  // closing with a 10 % discount: 19,00 - 1,90
-  k.type("dp1000");
-  k.push(keys::kEnter);
-  k.push(keys::kEnter);
-
-  k.type("5");  // 20,00 in cash, with a text
-  k.type("01");
-  k.type("2000");
-  k.push(keys::kEnter);
-  k.type("Pago no caixa 3");
-  k.push(kAltS);
-  k.push(keys::kEnter);
-
-  k.type("6");  // the end, with the promotional message
-  k.type("Volte sempre!");
-  k.push(kAltS);
-  k.push(keys::kEnter);
+  for (const auto& c : testing_support::coupon_commands()) {
+    for (const std::string& key : c.keys) {
+      if (key == "Enter") k.push(keys::kEnter);
+      else if (key == "M-s") k.push(kAltS);
+      else k.type(key);
+    }
+    k.push(keys::kEnter);  // closes the command's status display
+  }
 
   k.push(keys::kEsc);  // out of the coupon menu
   k.push(keys::kEsc);  // out of the hub
@@ -154,11 +87,8 @@ TEST_F(CupomE2e, CouponTypedAtTheConsoleIsPrinted) {
   for (const std::string& tela : k.recusas) ADD_FAILURE() << "a command was refused:\n" << tela;
 
   const std::string p = papel();
-  for (const char* linha : {"CUPOM FISCAL", "7891234567890 Banana prata", "0000000000002 Cafe torrado",
-                            "DESCONTO", "17,10", "Dinheiro", "20,00", "Pago no caixa 3", "2,90",
-                            "Volte sempre!", "CCF:"}) {
+  for (const std::string& linha : testing_support::coupon_paper_lines())
     EXPECT_NE(p.find(linha), std::string::npos) << "missing \"" << linha << "\" in:\n" << p;
-  }
 }
 
 }  // namespace

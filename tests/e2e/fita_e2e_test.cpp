@@ -18,6 +18,7 @@
 #include "platform/reset_all.h"
 #include "sim/simulator.h"
 #include "sim_session.h"
+#include "support/patient_keyboard.h"
 #include "support/fita_ini_sample.h"
 #include "support/pty_peer.h"
 #include "support/temp_dir.h"
@@ -27,38 +28,17 @@
 
 namespace {
 
-// Keys given one at a time, only when the program reads one, and never
-// reported as waiting (the script drops type-ahead before its questions).
-// Every screen a key answers is looked at for the error window.
-class Teclado : public platform::Keyboard {
+// The patient keyboard (the script drops type-ahead before its
+// questions); every screen a key answers is looked at for the error window.
+class Teclado : public testing_support::PatientKeyboard {
  public:
-  explicit Teclado(std::vector<int> ks) : teclas_(ks.begin(), ks.end()) {}
-  int read_key(int timeout_ms) override {
-    if (teclas_.empty()) {
-      if (timeout_ms < 0) throw platform::KeysExhausted{};
-      return kTimeout;
-    }
-    const std::string t = tela();
-    if (t.find("Erro na Execucao do Comando") != std::string::npos) erros.push_back(t);
-    const int w = teclas_.front();
-    teclas_.pop_front();
-    return w;
+  explicit Teclado(const std::vector<int>& ks) : PatientKeyboard(ks) {
+    before_key = [this](const std::string& t, bool) {
+      if (t.find("Erro na Execucao do Comando") != std::string::npos) erros.push_back(t);
+    };
   }
-  bool key_waiting() override { return false; }
-  bool wait_key(int) override {
-    if (teclas_.empty()) throw platform::KeysExhausted{};
-    return true;
-  }
-  size_t pending() const { return teclas_.size(); }
-  static std::string tela() {
-    std::string s;
-    for (int r = 1; r <= platform::kRows; ++r) s += ui::row_text(r) + "\n";
-    return s;
-  }
+  static std::string tela() { return screen(); }
   std::vector<std::string> erros;
-
- private:
-  std::deque<int> teclas_;
 };
 
 int k(char c) { return keys::key_word_of(static_cast<uint8_t>(c)); }

@@ -18,34 +18,11 @@
 #include "platform/keys.h"
 #include "sim/simulator.h"
 #include "sim_session.h"
+#include "support/patient_keyboard.h"
 #include "support/pty_peer.h"
 #include "ui/console.h"
 
 namespace {
-
-// Keys handed over one at a time, only when the program reads one: a wait
-// window empties type-ahead, and on real time a reply may open one.
-class OneKeyAtATime : public platform::Keyboard {
- public:
-  void push(int w) { keys_.push_back(w); }
-  int read_key(int timeout_ms) override {
-    if (keys_.empty()) {
-      if (timeout_ms < 0) throw platform::KeysExhausted{};
-      return kTimeout;
-    }
-    const int w = keys_.front();
-    keys_.pop_front();
-    return w;
-  }
-  bool key_waiting() override { return false; }
-  bool wait_key(int) override {
-    if (keys_.empty()) throw platform::KeysExhausted{};
-    return true;
-  }
-
- private:
-  std::deque<int> keys_;
-};
 
 class InfoE2e : public ::testing::TestWithParam<bool> {
  protected:
@@ -94,7 +71,7 @@ class InfoE2e : public ::testing::TestWithParam<bool> {
   }
 
   testing_support::RealTimeHeadless env;
-  OneKeyAtATime keys;
+  testing_support::PatientKeyboard keys;
   std::optional<e2e::SimSession> session_;
 };
 

@@ -24,6 +24,7 @@
 #include "platform/keys.h"
 #include "sim/simulator.h"
 #include "sim_session.h"
+#include "support/patient_keyboard.h"
 #include "support/env_var.h"
 #include "support/pty_peer.h"
 #include "ui/console.h"
@@ -33,47 +34,16 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// Keys given one at a time, only when the program reads one, and never
-// reported as waiting (on real time a slow reply opens the wait window,
-// which drops keys typed ahead).  A marked key records the screen the
-// operator saw when pressing it.
-class Teclado : public platform::Keyboard {
+// The patient keyboard; a marked key records the screen the operator saw
+// when pressing it.
+class Teclado : public testing_support::PatientKeyboard {
  public:
-  void type(std::string_view texto) {
-    for (int w : keys::typed(texto)) teclas_.push_back({w, false});
+  Teclado() {
+    before_key = [this](const std::string& tela, bool marcada) {
+      if (marcada) telas.push_back(tela);
+    };
   }
-  void push(int w) { teclas_.push_back({w, false}); }
-  void push_marked(int w) { teclas_.push_back({w, true}); }
-  size_t pending() const { return teclas_.size(); }
-
-  int read_key(int timeout_ms) override {
-    if (teclas_.empty()) {
-      if (timeout_ms < 0) throw platform::KeysExhausted{};
-      return kTimeout;
-    }
-    const Tecla t = teclas_.front();
-    teclas_.pop_front();
-    if (t.marcada) {
-      std::string tela;
-      for (int r = 1; r <= platform::kRows; ++r) tela += ui::row_text(r) + "\n";
-      telas.push_back(tela);
-    }
-    return t.palavra;
-  }
-  bool key_waiting() override { return false; }
-  bool wait_key(int) override {
-    if (teclas_.empty()) throw platform::KeysExhausted{};
-    return true;
-  }
-
   std::vector<std::string> telas;  // the screens of the marked keys, in order
-
- private:
-  struct Tecla {
-    int palavra;
-    bool marcada;
-  };
-  std::deque<Tecla> teclas_;
 };
 
 class RelatoriosE2e : public ::testing::Test {

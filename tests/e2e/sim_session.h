@@ -5,28 +5,24 @@
 #pragma once
 
 #include <filesystem>
-#include <fstream>
 #include <memory>
-#include <random>
-#include <sstream>
 #include <string>
 
 #include "link/link.h"
 #include "link/serial.h"
 #include "sim/simulator.h"
+#include "support/scratch.h"
 
 namespace e2e {
 
 class SimSession {
  public:
   explicit SimSession(sim::Options o = {}) {
-    namespace fs = std::filesystem;
-    dir_ = fs::temp_directory_path() / ("ecf-e2e-" + std::to_string(std::random_device{}()));
-    if (!fs::create_directory(dir_)) {
-      error_ = "cannot create " + dir_.string();
+    if (!scratch_.ok()) {
+      error_ = scratch_.error();
       return;
     }
-    o.paper_file = (dir_ / "paper.txt").string();
+    o.paper_file = (dir() / "paper.txt").string();
     sim_ = std::make_unique<sim::Simulator>(o);
     if (!sim_->start(error_)) return;
     comm::reset_link(nullptr);
@@ -37,28 +33,21 @@ class SimSession {
   ~SimSession() {
     comm::reset_link(nullptr);
     if (sim_) sim_->stop();
-    std::error_code ec;
-    std::filesystem::remove_all(dir_, ec);
   }
   SimSession(const SimSession&) = delete;
   SimSession& operator=(const SimSession&) = delete;
 
   bool ok() const { return ok_; }
   const std::string& error() const { return error_; }
-  const std::filesystem::path& dir() const { return dir_; }
+  const std::filesystem::path& dir() const { return scratch_.path(); }
 
   // What the printer has printed so far.
-  std::string paper() const { return read(dir_ / "paper.txt"); }
+  std::string paper() const { return read(dir() / "paper.txt"); }
 
-  static std::string read(const std::filesystem::path& p) {
-    std::ifstream f(p, std::ios::binary);
-    std::stringstream s;
-    s << f.rdbuf();
-    return s.str();
-  }
+  static std::string read(const std::filesystem::path& p) { return testing_support::read_file(p); }
 
  private:
-  std::filesystem::path dir_;
+  testing_support::ScratchDir scratch_{"ecf-e2e-"};
   std::unique_ptr<sim::Simulator> sim_;
   std::string error_;
   bool ok_ = false;

@@ -2,7 +2,6 @@
 // (complete byte for byte, and every way it can end short, each leaving
 // the old file as it was), and the last reduction's pages.
 #include <gtest/gtest.h>
-#include <grp.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -15,6 +14,7 @@
 #include "info/cmdinfo_mf.h"
 #include "info_fixture.h"
 #include "platform/cp850.h"
+#include "support/as_nobody.h"
 #include "support/not_a_file.h"
 #include "support/temp_dir.h"
 
@@ -186,24 +186,7 @@ TEST_F(MfTest, AFolderThatCannotBeWrittenIsNamedAndTheAnswerDrained) {
     if (comm::pending() != 0 || fake->held() != 0) return std::string("the answer was not drained");
     return std::string();
   };
-  if (geteuid() != 0) {
-    EXPECT_EQ(body(), "");
-    return;
-  }
-  testing::FLAGS_gtest_death_test_style = "fast";
-  EXPECT_EXIT(
-      {
-        const uid_t nobody = 65534;
-        if (chown(dir.path().c_str(), nobody, nobody) != 0 || setgroups(0, nullptr) != 0 ||
-            setgid(nobody) != 0 || setuid(nobody) != 0) {
-          std::fprintf(stderr, "cannot become nobody\n");
-          std::_Exit(2);
-        }
-        const std::string failure = body();
-        std::fprintf(stderr, "%s\n", failure.empty() ? "passed" : failure.c_str());
-        std::_Exit(failure.empty() ? 0 : 1);
-      },
-      testing::ExitedWithCode(0), "passed");
+  testing_support::expect_passes_as_a_plain_user(dir.path(), body);
 }
 
 TEST_F(MfTest, WhatHoldsTheNameIsLeftAlone) {

@@ -5,15 +5,16 @@
 #include <gtest/gtest.h>
 
 #include "link/serial.h"
+#include "support/scratch.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
 TEST(ListPorts, NamesTheSerialDevicesAndWhereTheLinksPoint) {
-  const fs::path root = fs::temp_directory_path() /
-                        ("ecf-dev-" + std::to_string(reinterpret_cast<uintptr_t>(&root)));
-  fs::remove_all(root);
+  const testing_support::ScratchDir scratch("ecf-dev-");
+  ASSERT_TRUE(scratch.ok()) << scratch.error();
+  const fs::path root = scratch.path();
   fs::create_directories(root / "serial" / "by-id");
   fs::create_directories(root / "serial" / "by-path");
   for (const char* n : {"ttyS0", "ttyS1", "ttyS10", "ttyS2", "ttyS123456789012345678901",
@@ -34,7 +35,6 @@ TEST(ListPorts, NamesTheSerialDevicesAndWhereTheLinksPoint) {
                            d + "/ttyS123456789012345678901\n" +
                            d + "/ttyUSB0\n" + d + "/ttyACM0\n";
   EXPECT_EQ(out, want);
-  fs::remove_all(root);
 }
 
 TEST(ListPorts, NothingThereGivesAnEmptyList) {

@@ -1,12 +1,11 @@
 // The --trace file: frames sent and bytes received, in time order, in hex
 // and as characters.
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 
 #include "link/detect.h"
 #include "link/trace.h"
 #include "link_fixture.h"
+#include "support/scratch.h"
 
 namespace link_test {
 namespace {
@@ -15,27 +14,18 @@ namespace fs = std::filesystem;
 
 class TraceTest : public LinkTest {
  protected:
-  void SetUp() override {
-    LinkTest::SetUp();
-    file_ = fs::temp_directory_path() / ("ecf-trace-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "-" +
-                                         std::to_string(reinterpret_cast<uintptr_t>(this)));
-  }
   void TearDown() override {
     std::string error;
     comm::set_trace_file("", error);
-    std::error_code ec;
-    fs::remove(file_, ec);
     LinkTest::TearDown();
   }
   std::string contents() {
     std::string error;
     comm::set_trace_file("", error);  // closes and flushes
-    std::ifstream f(file_);
-    std::ostringstream text;
-    text << f.rdbuf();
-    return text.str();
+    return testing_support::read_file(file_);
   }
-  fs::path file_;
+  testing_support::ScratchDir scratch_{"ecf-trace-"};
+  fs::path file_ = scratch_.path() / "trace.txt";
 };
 
 TEST_F(TraceTest, FrameAndReplyAreWrittenInOrderInHexAndCharacters) {
@@ -53,6 +43,33 @@ TEST_F(TraceTest, FrameAndReplyAreWrittenInOrderInHexAndCharacters) {
   EXPECT_LT(tx, rx);
   EXPECT_NE(t.find("|.....!.|"), std::string::npos) << t;
   EXPECT_NE(t.find("|.OK.|"), std::string::npos) << t;
+}
+
+// A late answer waiting when the next frame goes is not that frame's
+// reply: it is dropped unread, the trace says so between its bytes and the
+// frame, and the frame's own reply is what the command reads.
+TEST_F(TraceTest, BytesWaitingBeforeAFrameAreDiscardedAndTraced) {
+  std::string error;
+  ASSERT_TRUE(comm::set_trace_file(file_.string(), error)) << error;
+  fake->arrive_now({0x06, 0x00, 0x00});  // the reply to a probe that gave up
+  ASSERT_EQ(comm::pending(), 3u);
+  fake->on_frame = [&](const Bytes&) { fake->arrive_after(5, {0x15}); };
+  char payload[] = "\x1B\x13";
+  comm::Transmite(payload, 0, 0);
+  EXPECT_EQ(comm::Answ, 0x15) << "the frame's own reply, a NAK";
+  EXPECT_EQ(comm::pending(), 0u);
+  const std::string t = contents();
+  const size_t late = t.find(" RX 0000  06 00 00");
+  const size_t note = t.find(" -- 3 bytes waiting before the frame discarded");
+  const size_t tx = t.find(" TX 0000  02 04 00 1B 13");
+  const size_t nak = t.find(" RX 0000  15");
+  ASSERT_NE(late, std::string::npos) << t;
+  ASSERT_NE(note, std::string::npos) << t;
+  ASSERT_NE(tx, std::string::npos) << t;
+  ASSERT_NE(nak, std::string::npos) << t;
+  EXPECT_LT(late, note);
+  EXPECT_LT(note, tx);
+  EXPECT_LT(tx, nak);
 }
 
 TEST_F(TraceTest, LongBatchesRunOverSeveralLinesWithTheirOffset) {

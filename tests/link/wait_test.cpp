@@ -14,21 +14,32 @@ int key(char c) { return keys::key_word_of(static_cast<uint8_t>(c)); }
 
 constexpr const char* kRxPrompt = "TIMEOUT DE RECEPCAO - Retentar (S/N)?";
 
-TEST_F(WaitTest, ByteAlreadyWaitingIsReturnedWithoutAWindow) {
-  fake->arrive_now({0x41});
+// A byte already waiting, or one that comes within the silent phase (up to
+// its last millisecond), is returned when it comes and leaves the screen
+// alone.
+struct EarlyByte {
+  const char* name;
+  uint64_t at_ms;  // 0: already waiting
+  uint8_t byte;
+};
+
+class WaitEarlyByte : public LinkTest, public testing::WithParamInterface<EarlyByte> {};
+
+TEST_P(WaitEarlyByte, IsReturnedWithoutAWindow) {
+  const EarlyByte& r = GetParam();
+  if (r.at_ms == 0) fake->arrive_now({r.byte});
+  else fake->arrive_at(r.at_ms, {r.byte});
   const std::string before = env.screen();
-  EXPECT_EQ(comm::getdado(1000), 0x41);
+  EXPECT_EQ(comm::getdado(1000), r.byte);
   EXPECT_EQ(env.screen(), before);
-  EXPECT_EQ(env.clock.now_ms(), 0u);
+  EXPECT_EQ(env.clock.now_ms(), r.at_ms);
 }
 
-TEST_F(WaitTest, ByteWithinTheSilentPhaseLeavesTheScreenAlone) {
-  fake->arrive_at(60, {0x42});
-  const std::string before = env.screen();
-  EXPECT_EQ(comm::getdado(1000), 0x42);
-  EXPECT_EQ(env.screen(), before);
-  EXPECT_EQ(env.clock.now_ms(), 60u);
-}
+INSTANTIATE_TEST_SUITE_P(Arrivals, WaitEarlyByte,
+                         testing::Values(EarlyByte{"AlreadyWaiting", 0, 0x41},
+                                         EarlyByte{"WithinTheSilentPhase", 60, 0x42},
+                                         EarlyByte{"AtTheSilentPhasesLastMs", 99, 0x43}),
+                         [](const auto& row) { return std::string(row.param.name); });
 
 TEST_F(WaitTest, ReplyAfter150msShowsTheWindowAndRestoresTheScreen) {
   ui::gotoxy(30, 14);

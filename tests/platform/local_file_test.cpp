@@ -84,10 +84,7 @@ TEST_P(LocalFileRegular, OpensAsTheStdioModeWould) {
     EXPECT_TRUE(lf.missing);
   }
   if (c.after) {
-    std::ifstream in("real.dat", std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    EXPECT_EQ(text.str(), c.after);
+    EXPECT_EQ(testing_support::read_file("real.dat"), c.after);
   } else {
     EXPECT_FALSE(std::filesystem::exists("real.dat"));
   }

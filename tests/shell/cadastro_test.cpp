@@ -1,4 +1,3 @@
-#include <grp.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -11,6 +10,7 @@
 #include "shell/cadastro.h"
 #include "shell/shell_fixture.h"
 #include "support/file_size_limit.h"
+#include "support/as_nobody.h"
 #include "support/not_a_file.h"
 #include "ui/console.h"
 #include "ui/keyboard.h"
@@ -230,24 +230,7 @@ TEST_F(TempDirTest, AReadOnlyDirectoryIsReportedAndSurvived) {
     shell::FechaBancoDados();
     return said ? std::string() : std::string("no \"Permission denied\" on the screen");
   };
-  if (geteuid() != 0) {
-    EXPECT_EQ(body(), "");
-    return;
-  }
-  testing::FLAGS_gtest_death_test_style = "fast";
-  EXPECT_EXIT(
-      {
-        const uid_t nobody = 65534;
-        if (chown(dir_.c_str(), nobody, nobody) != 0 || setgroups(0, nullptr) != 0 ||
-            setgid(nobody) != 0 || setuid(nobody) != 0) {
-          std::fprintf(stderr, "cannot become nobody\n");
-          std::_Exit(2);
-        }
-        const std::string failure = body();
-        std::fprintf(stderr, "%s\n", failure.empty() ? "passed" : failure.c_str());
-        std::_Exit(failure.empty() ? 0 : 1);
-      },
-      testing::ExitedWithCode(0), "passed");
+  testing_support::expect_passes_as_a_plain_user(dir_, body);
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 
 #include "sim/state_file.h"
 #include "sim_test_util.h"
+#include "support/scratch.h"
 
 namespace {
 
@@ -16,15 +17,9 @@ namespace fs = std::filesystem;
 
 class TempDir : public ::testing::Test {
  protected:
-  fs::path dir_;
-  void SetUp() override { dir_ = make_temp_dir(); }
-  void TearDown() override { fs::remove_all(dir_); }
-  static std::string slurp(const fs::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-  }
+  testing_support::ScratchDir scratch_{"ecfsim-test-"};
+  fs::path dir_ = scratch_.path();
+  static std::string slurp(const fs::path& p) { return testing_support::read_file(p); }
 };
 
 void run_coupon(sim::Printer& p) {

@@ -11,6 +11,7 @@
 #include "sim/line_client.h"
 #include "sim/simulator.h"
 #include "sim_test_util.h"
+#include "support/scratch.h"
 
 namespace {
 
@@ -145,7 +146,8 @@ TEST(SimPty, PacedLineStillDeliversEveryByte) {
 }
 
 TEST(SimPty, PaperAndStateFilesAcrossRuns) {
-  fs::path dir = make_temp_dir();
+  const testing_support::ScratchDir scratch("ecfsim-test-");
+  const fs::path dir = scratch.path();
   sim::Options o;
   o.paper_file = dir / "paper.txt";
   o.state_file = dir / "state";
@@ -163,24 +165,22 @@ TEST(SimPty, PaperAndStateFilesAcrossRuns) {
     l.s.stop();
     EXPECT_FALSE(fs::exists(o.link_path));
   }
-  std::ifstream in(o.paper_file);
-  std::stringstream paper;
-  paper << in.rdbuf();
-  EXPECT_NE(paper.str().find("Bisc. Vitaminado"), std::string::npos);
-  EXPECT_NE(paper.str().find("REDUÇÃO Z"), std::string::npos);
+  const std::string paper = testing_support::read_file(o.paper_file);
+  EXPECT_NE(paper.find("Bisc. Vitaminado"), std::string::npos);
+  EXPECT_NE(paper.find("REDUÇÃO Z"), std::string::npos);
   {
     Line again(o);
     Bytes crz = again.ask(Bytes{sim::kESC, '#', 9}, 5);
     ASSERT_EQ(crz.size(), 5u);
     EXPECT_EQ(crz[2], 0x01);  // the reduction of the first run is remembered
   }
-  fs::remove_all(dir);
 }
 
 TEST(SimProgram, PrintsItsPathLinksItAndLeavesCleanlyOnEachSignal) {
   const std::string bin = ECF_SIM_BIN;
   if (bin.empty()) GTEST_SKIP() << "ecf-sim is not built";
-  fs::path dir = make_temp_dir();
+  const testing_support::ScratchDir scratch("ecfsim-test-");
+  const fs::path dir = scratch.path();
   // The program's first line arrives through a fifo, so the script blocks
   // until the simulator is serving instead of sleeping and looking; the
   // trap ends the simulator whatever step fails.
@@ -207,23 +207,23 @@ TEST(SimProgram, PrintsItsPathLinksItAndLeavesCleanlyOnEachSignal) {
   EXPECT_EQ(std::system(("'" + bin + "' --help > /dev/null").c_str()), 0);
   EXPECT_EQ(std::system(("[ \"$('" + bin + "' --version)\" = 'ecf-sim " ECF_VERSION "' ]").c_str()), 0);
   EXPECT_NE(std::system(("'" + bin + "' --bogus 2> /dev/null").c_str()), 0);
-  fs::remove_all(dir);
 }
 
 TEST(SimPty, StateFileThatCannotBeWrittenFailsTheStart) {
   sim::Options o;
-  o.state_file = (make_temp_dir() / "no" / "such" / "dir" / "state").string();
+  const testing_support::ScratchDir scratch("ecfsim-test-");
+  o.state_file = (scratch.path() / "no" / "such" / "dir" / "state").string();
   sim::Simulator s(o);
   std::string err;
   EXPECT_FALSE(s.start(err));
   // The user is told about the file they named, not about our temporary.
   EXPECT_EQ(err.rfind(o.state_file + ": ", 0), 0u) << err;
   EXPECT_EQ(err.find(".tmp"), std::string::npos) << err;
-  fs::remove_all(fs::path(o.state_file).parent_path().parent_path().parent_path());
 }
 
 TEST(SimPty, LinkOfALiveSimulatorIsRefusedAndEachRemovesOnlyItsOwn) {
-  fs::path dir = make_temp_dir();
+  const testing_support::ScratchDir scratch("ecfsim-test-");
+  const fs::path dir = scratch.path();
   sim::Options o;
   o.link_path = dir / "ttyECF";
   auto target = [&] { return fs::read_symlink(o.link_path).string(); };
@@ -255,11 +255,11 @@ TEST(SimPty, LinkOfALiveSimulatorIsRefusedAndEachRemovesOnlyItsOwn) {
   }
   ASSERT_TRUE(fs::is_symlink(o.link_path));
   EXPECT_EQ(target(), (dir / "someone-else").string());
-  fs::remove_all(dir);
 }
 
 TEST(SimPty, ClockOptionPassesADayClosedByItsReduction) {
-  fs::path dir = make_temp_dir();
+  const testing_support::ScratchDir scratch("ecfsim-test-");
+  const fs::path dir = scratch.path();
   sim::Options o;
   o.state_file = dir / "state";
   int64_t day1 = 0, day2 = 0;
@@ -301,7 +301,6 @@ TEST(SimPty, ClockOptionPassesADayClosedByItsReduction) {
     ASSERT_EQ(crz.size(), 5u);
     EXPECT_EQ(crz[2], 0x01);
   }
-  fs::remove_all(dir);
 }
 
 TEST(SimFaults, SameSeedSameBytesOnTheLine) {

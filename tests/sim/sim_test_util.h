@@ -6,7 +6,6 @@
 #include <cstdint>
 #include <ctime>
 #include <filesystem>
-#include <random>
 #include <string>
 #include <string_view>
 
@@ -16,16 +15,6 @@
 namespace simtest {
 
 using sim::Bytes;
-
-// A fresh, empty directory of its own under the system's temporary folder.
-inline std::filesystem::path make_temp_dir() {
-  namespace fs = std::filesystem;
-  std::random_device rd;
-  for (;;) {
-    fs::path p = fs::temp_directory_path() / ("ecfsim-test-" + std::to_string(rd()));
-    if (fs::create_directory(p)) return p;
-  }
-}
 
 // Payload: lead byte (ESC, or FS for the new protocol), command, arguments.
 inline Bytes cmd(uint8_t c, std::string_view args = {}, bool fs = false) {

@@ -13,6 +13,7 @@
 #include "sim/simulator.h"
 #include "sim/state_file.h"
 #include "sim_test_util.h"
+#include "support/scratch.h"
 
 namespace {
 
@@ -115,9 +116,8 @@ INSTANTIATE_TEST_SUITE_P(
 
 class StateFileOnDisk : public testing::Test {
  protected:
-  fs::path dir_;
-  void SetUp() override { dir_ = make_temp_dir(); }
-  void TearDown() override { fs::remove_all(dir_); }
+  testing_support::ScratchDir scratch_{"ecfsim-test-"};
+  fs::path dir_ = scratch_.path();
 };
 
 // Each of these in place of the state file is refused at once (a FIFO

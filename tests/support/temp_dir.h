@@ -4,50 +4,34 @@
 #pragma once
 
 #include <filesystem>
-#include <fstream>
-#include <sstream>
-#include <random>
 #include <string>
+
+#include "support/scratch.h"
 
 namespace testing_support {
 
 class TempDir {
  public:
-  TempDir() : old_dir_(std::filesystem::current_path()) {
-    namespace fs = std::filesystem;
-    std::random_device rd;
-    for (;;) {
-      dir_ = fs::temp_directory_path() / ("ecf-test-" + std::to_string(rd()));
-      if (fs::create_directory(dir_)) break;
-    }
-    fs::current_path(dir_);
+  explicit TempDir(const std::string& prefix = "ecf-test-")
+      : old_dir_(std::filesystem::current_path()), scratch_(prefix) {
+    if (scratch_.ok()) std::filesystem::current_path(scratch_.path());
   }
-  ~TempDir() {
-    namespace fs = std::filesystem;
-    fs::current_path(old_dir_);
-    std::error_code ec;
-    // A case may have taken its own write permission away.
-    fs::permissions(dir_, fs::perms::owner_all, fs::perm_options::add, ec);
-    fs::remove_all(dir_, ec);
-  }
+  ~TempDir() { std::filesystem::current_path(old_dir_); }
   TempDir(const TempDir&) = delete;
   TempDir& operator=(const TempDir&) = delete;
 
-  const std::filesystem::path& path() const { return dir_; }
+  bool ok() const { return scratch_.ok(); }
+  const std::string& error() const { return scratch_.error(); }
+  const std::filesystem::path& path() const { return scratch_.path(); }
 
   static void write_file(const std::string& name, const std::string& bytes) {
-    std::ofstream(name, std::ios::binary) << bytes;
+    testing_support::write_file(name, bytes);
   }
-  static std::string read_file(const std::string& name) {
-    std::ifstream f(name, std::ios::binary);
-    std::ostringstream text;
-    text << f.rdbuf();
-    return text.str();
-  }
+  static std::string read_file(const std::string& name) { return testing_support::read_file(name); }
 
  private:
   std::filesystem::path old_dir_;
-  std::filesystem::path dir_;
+  ScratchDir scratch_;
 };
 
 }  // namespace testing_support

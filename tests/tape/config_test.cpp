@@ -13,6 +13,7 @@
 #include "commands/campos_test_keys.h"
 #include "platform/keys.h"
 #include "support/file_size_limit.h"
+#include "support/scratch.h"
 #include "support/headless_fixture.h"
 #include "support/temp_dir.h"
 #include "tape/fita_config.h"
@@ -25,12 +26,7 @@ using keys::kEnter;
 using keys::kEsc;
 using testing_support::TempDir;
 
-std::string le_arquivo(const std::string& nome) {
-  std::ifstream f(nome, std::ios::binary);
-  std::stringstream s;
-  s << f.rdbuf();
-  return s.str();
-}
+std::string le_arquivo(const std::string& nome) { return testing_support::read_file(nome); }
 
 // The record before editing: every member holds an old value, so that
 // what a step does not reach shows unchanged.

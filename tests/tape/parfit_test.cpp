@@ -13,6 +13,7 @@
 
 #include "platform/keys.h"
 #include "support/file_size_limit.h"
+#include "support/scratch.h"
 #include "support/headless_fixture.h"
 #include "support/not_a_file.h"
 #include "support/temp_dir.h"
@@ -22,12 +23,7 @@ namespace {
 
 using testing_support::TempDir;
 
-std::string le_arquivo(const std::string& nome) {
-  std::ifstream f(nome, std::ios::binary);
-  std::stringstream s;
-  s << f.rdbuf();
-  return s.str();
-}
+std::string le_arquivo(const std::string& nome) { return testing_support::read_file(nome); }
 
 std::string bytes(const tape::parfit& r) {
   const auto b = tape::bytes_de(r);

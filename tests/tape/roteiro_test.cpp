@@ -312,6 +312,34 @@ TEST_F(FitaTest, TheSummaryShowsEmptyRatesBlankAndAPercentSign) {
   EXPECT_TRUE(env.shows("Aliquota16 =" + std::string(20, ' ')));
 }
 
+// Escape at each of the script's questions ends it there: nothing more is
+// sent and FITA.INI stays as it was.
+TEST_F(FitaTest, EscapeAtEachQuestionEndsTheScript) {
+  struct Caso {
+    const char* onde;
+    std::vector<int> antes;
+    std::vector<std::string> enviados;
+  };
+  for (const Caso& c : {Caso{"Fita Detalhe", {}, {}},
+                        Caso{"Horario de Verao?", K({"0"}), {}},
+                        Caso{"Bilhete de Passagem?", K({"0", "0"}), {}},
+                        Caso{"the editor's count, then Horario de Verao?", K({"1"}), {}},
+                        Caso{"Fita para Restaurantes?", inicio_cupom(), programacao()}}) {
+    SCOPED_TRACE(c.onde);
+    payloads.clear();
+    fim_leitura = 0;
+    teclas(c.antes);
+    for (int i = 0; i < 6; ++i) env.keys.push(kEsc);
+    tape::Fita();
+    EXPECT_EQ(TempDir::read_file("FITA.INI"), fita_ini());
+    if (c.enviados.empty())
+      EXPECT_EQ(payloads, std::vector<std::string>{}) << "the printer was asked before any answer";
+    else
+      EXPECT_EQ(comandos(), c.enviados);
+    env.keys.clear();
+  }
+}
+
 TEST_F(FitaTest, TheReductionAsksForSAndAnyOtherKeyStops) {
   teclas(inicio_cupom() + K({"0", kEnter}));
   tape::Fita();

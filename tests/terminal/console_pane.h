@@ -81,14 +81,6 @@ class ConsolePane : public TmuxTest {
     session_->send_keys({"Enter"});
   }
 
-  // A file of the scratch folder, empty when there is none.
-  std::string read_file(const std::string& name) const {
-    std::ifstream f(dir_ + "/" + name);
-    std::stringstream ss;
-    ss << f.rdbuf();
-    return ss.str();
-  }
-
   // Waits for the shell's "EXIT:status" line; the status, or -1.
   int exit_status() {
     int status = -1;

@@ -4,18 +4,13 @@
 
 #include <sys/types.h>
 
-#include <fstream>
-#include <sstream>
 #include <string>
+
+#include "support/scratch.h"
 
 namespace terminal_test {
 
-inline std::string proc_stat(pid_t pid) {
-  std::ifstream f("/proc/" + std::to_string(pid) + "/stat");
-  std::stringstream ss;
-  ss << f.rdbuf();
-  return ss.str();
-}
+inline std::string proc_stat(pid_t pid) { return testing_support::read_file("/proc/" + std::to_string(pid) + "/stat"); }
 
 // Whether the process still runs (a zombie has ended).
 inline bool alive(pid_t pid) {

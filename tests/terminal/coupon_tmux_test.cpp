@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "support/coupon_scenario.h"
 #include "tmux_session.h"
 
 namespace {
@@ -37,14 +38,11 @@ TEST_F(CouponUnderTmux, CouponTypedInTheConsoleIsPrinted) {
   session_->send_keys({"1"});
   ASSERT_TRUE(wait_for("Comandos do Cupom Fiscal"));
 
-  command({"0", "0"});  // open, without the consumer's CPF
-  command({"1", "7891234567890", "Banana prata", "Enter", "01", "2", "Enter", "350", "Enter", "p",
-           "Enter"});
-  command({"1", "0000000000002", "Cafe torrado", "Enter", "ff", "1", "Enter", "1250", "Enter", "v",
-           "50", "Enter"});
-  command({"4", "dp1000", "Enter"});  // closing with a 10 % discount
-  command({"5", "01", "2000", "Enter", "Pago no caixa 3", "M-s"});
-  command({"6", "Volte sempre!", "M-s"});
+  for (const auto& c : testing_support::coupon_commands()) {
+    SCOPED_TRACE(c.what);
+    command(c.keys);
+    if (HasFatalFailure()) return;
+  }
 
   session_->send_keys({"Escape"});
   ASSERT_TRUE(wait_for("Demonstracao"));
@@ -54,11 +52,8 @@ TEST_F(CouponUnderTmux, CouponTypedInTheConsoleIsPrinted) {
   ASSERT_TRUE(wait_for("EXIT:0"));
 
   const std::string p = paper();
-  for (const char* line : {"CUPOM FISCAL", "7891234567890 Banana prata", "0000000000002 Cafe torrado",
-                           "DESCONTO", "17,10", "Dinheiro", "20,00", "Pago no caixa 3", "2,90",
-                           "Volte sempre!"}) {
+  for (const std::string& line : testing_support::coupon_paper_lines())
     EXPECT_NE(p.find(line), std::string::npos) << "missing \"" << line << "\" in:\n" << p;
-  }
 }
 
 }  // namespace

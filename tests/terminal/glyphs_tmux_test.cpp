@@ -2,25 +2,19 @@
 // byte of the cell screen (control bytes included) as its glyph in its own
 // column, and every attribute as its colours, on a terminal with 16 colours
 // and on one with 8 (bright foregrounds as bold).
-#include <poll.h>
-#include <pty.h>
-#include <sys/ioctl.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
 
-#include <atomic>
-#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <memory>
-#include <mutex>
 #include <string>
-#include <thread>
 
 #include "platform/cp850.h"
 #include "platform/terminal.h"
+#include "support/pty_recorder.h"
 #include "tmux_session.h"
 
 namespace {
@@ -28,58 +22,6 @@ namespace {
 using platform::Cell;
 using platform::CellScreen;
 using terminal_test::PaneRow;
-
-// A pty whose other side keeps everything written to it.
-class Recorder {
- public:
-  Recorder() {
-    struct winsize ws {};
-    ws.ws_col = 80;
-    ws.ws_row = 25;
-    if (openpty(&master_, &slave_, nullptr, nullptr, &ws) != 0) return;
-    reader_ = std::thread([this] {
-      char buf[4096];
-      while (!stop_) {
-        pollfd p{master_, POLLIN, 0};
-        if (poll(&p, 1, 10) <= 0) continue;
-        const ssize_t n = read(master_, buf, sizeof buf);
-        if (n <= 0) continue;
-        std::lock_guard<std::mutex> lock(mu_);
-        out_.append(buf, static_cast<size_t>(n));
-      }
-    });
-  }
-  ~Recorder() {
-    stop_ = true;
-    if (reader_.joinable()) reader_.join();
-    if (slave_ >= 0) close(slave_);
-    if (master_ >= 0) close(master_);
-  }
-  int slave() const { return slave_; }
-  // All written so far, once the writes have stopped coming.
-  std::string take() {
-    size_t last = static_cast<size_t>(-1);
-    for (int i = 0; i < 200; ++i) {
-      {
-        std::lock_guard<std::mutex> lock(mu_);
-        if (out_.size() == last) break;
-        last = out_.size();
-      }
-      std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    }
-    std::lock_guard<std::mutex> lock(mu_);
-    std::string s;
-    s.swap(out_);
-    return s;
-  }
-
- private:
-  int master_ = -1, slave_ = -1;
-  std::thread reader_;
-  std::atomic<bool> stop_{false};
-  std::mutex mu_;
-  std::string out_;
-};
 
 // Bytes 0 to 255, 32 to a row, on rows 1 to 8; below them, from row 11,
 // one row per background and one cell per foreground.
@@ -108,8 +50,10 @@ class GlyphsUnderTmux : public terminal_test::TmuxTest, public testing::WithPara
 
 TEST_P(GlyphsUnderTmux, EveryByteAndEveryAttributeAsTheTerminalShowsThem) {
   // What the backend writes for the screen, for this terminal type...
-  Recorder rec;
-  ASSERT_GE(rec.slave(), 0);
+  // (Taken up to a marker written after them: all of them, however late
+  // the reader runs.)
+  testing_support::Pty rec(80, 25);
+  ASSERT_TRUE(rec.ok());
   platform::Terminal term;
   platform::Terminal::Options opt;
   opt.in_fd = opt.out_fd = rec.slave();
@@ -128,7 +72,15 @@ TEST_P(GlyphsUnderTmux, EveryByteAndEveryAttributeAsTheTerminalShowsThem) {
   const bool shown = terminal_test::wait_poll(
       [&] {
         pane = session_->capture();
-        return pane.size() > kColourRow + 7 && pane[kColourRow + 7].size() >= 16;
+        // Every row the checks read, whole.
+        if (pane.size() <= kColourRow + 7) return false;
+        for (int r = 0; r < 8; ++r)
+          if (pane[static_cast<size_t>(kGlyphRow + r)].size() < 32) return false;
+        for (int bg = 0; bg < 8; ++bg) {
+          const PaneRow& row = pane[static_cast<size_t>(kColourRow + bg)];
+          if (row.size() < 16 || row[15].ch != U'X') return false;
+        }
+        return true;
       },
       5000);
   ASSERT_TRUE(shown) << session_->capture_text();

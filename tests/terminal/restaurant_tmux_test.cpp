@@ -60,13 +60,6 @@ class RestaurantUnderTmux : public terminal_test::SimulatedConsole {
     ASSERT_TRUE(wait_for(counter, false));
     ASSERT_TRUE(wait_for(kInfo));
   }
-
-  std::string file(const std::string& name) const {
-    std::ifstream f(dir_ + "/" + name, std::ios::binary);
-    std::stringstream s;
-    s << f.rdbuf();
-    return s.str();
-  }
 };
 
 // The keys of a sale: table, code, description, no surcharge or discount,
@@ -101,19 +94,19 @@ TEST_F(RestaurantUnderTmux, TwoTablesJoinedCheckedAndClosedByTheirCoupon) {
   ASSERT_TRUE(wait_for(kRest));
 
   // The simulator's records of table 1, the joined one's renumbered.
-  EXPECT_EQ(file("rvmesa.txt"),
+  EXPECT_EQ(read_file("rvmesa.txt"),
             linha("0001", "00000500", "002000", "00000000000001", "Cafe") + "\n" +
                 linha("0001", "00001200", "001000", "00000000000002", "Bolo") + "\n" +
                 linha("0001", "00000800", "001000", "00000000000003", "Suco") + "\r\n");
-  EXPECT_EQ(file("relmesas.txt"), "MESAS EM ABERTO\r\nMESA 0001  3 itens\r\n");
+  EXPECT_EQ(read_file("relmesas.txt"), "MESAS EM ABERTO\r\nMESA 0001  3 itens\r\n");
   // What the viewer was shown: the same text, its line ends as the terminal's.
-  EXPECT_EQ(file("relmesas.txt.viewed"), "MESAS EM ABERTO\nMESA 0001  3 itens\n");
+  EXPECT_EQ(read_file("relmesas.txt.viewed"), "MESAS EM ABERTO\nMESA 0001  3 itens\n");
 
   command({"4", "1", "Enter", "Enter"});  // the table's coupon, no CPF
   // Two coupons of 15,00 each, no CGC/CPF.
   command({"H", "2", "Enter", "1500", "Enter", "1500", "Enter", "0"});
 
-  const std::string paper = file("paper.txt");
+  const std::string paper = read_file("paper.txt");
   for (const char* l : {"CONFERÊNCIA DE MESA", "MESA 0001", "SUBTOTAL R$", "30,00", "1,50", "28,50",
                         "CUPOM FISCAL", "Cafe", "Bolo", "Suco", "FECHAMENTO FRACIONADO EM 2 CUPONS",
                         "15,00"})
@@ -133,7 +126,7 @@ TEST_F(RestaurantUnderTmux, FiscalMemoryDumpFromTheInformationMenu) {
   ASSERT_TRUE(wait_for("Informe o Numero de Bytes a serem Lidos"));
   session_->send_keys({"0"});
   ASSERT_TRUE(wait_for("Dados armazenados em Mf.dat", true, 60000));
-  const std::string mf = file("Mf.dat");
+  const std::string mf = read_file("Mf.dat");
   ASSERT_EQ(mf.size(), 32768u);
   // Erased cells read 0xFF up to the end.
   EXPECT_EQ(static_cast<unsigned char>(mf.back()), 0xFF);

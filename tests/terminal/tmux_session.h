@@ -20,10 +20,13 @@
 #include <fstream>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
+
+#include "support/scratch.h"
 
 extern "C" char** environ;
 
@@ -277,13 +280,13 @@ class TmuxTest : public testing::Test {
  protected:
   void SetUp() override {
     if (std::system("command -v tmux >/dev/null 2>&1") != 0) GTEST_SKIP() << "tmux is not installed";
-    char tmpl[] = "/tmp/ecf-term-XXXXXX";
-    ASSERT_NE(mkdtemp(tmpl), nullptr);
-    dir_ = tmpl;
+    scratch_.emplace("ecf-term-");
+    ASSERT_TRUE(scratch_->ok()) << scratch_->error();
+    dir_ = scratch_->path().string();
   }
   void TearDown() override {
     session_.reset();
-    if (!dir_.empty()) std::filesystem::remove_all(dir_);
+    scratch_.reset();
   }
   bool ready() const { return !IsSkipped() && !HasFatalFailure(); }
 
@@ -320,6 +323,10 @@ class TmuxTest : public testing::Test {
     return pid;
   }
 
+  // A file of the scratch folder, empty when there is none.
+  std::string read_file(const std::string& name) const { return testing_support::read_file(dir_ + "/" + name); }
+
+  std::optional<testing_support::ScratchDir> scratch_;
   std::string dir_;
   std::unique_ptr<TmuxSession> session_;
 };
@@ -386,12 +393,7 @@ class SimulatedConsole : public TmuxTest {
   }
 
   // What the simulated printer has printed so far (with paper=paper.txt).
-  std::string paper() const {
-    std::ifstream f(dir_ + "/paper.txt");
-    std::stringstream s;
-    s << f.rdbuf();
-    return s.str();
-  }
+  std::string paper() const { return read_file("paper.txt"); }
 
   int wait_ms_ = 8000;
 };

@@ -1,0 +1,152 @@
+// The real console on a real terminal against a simulated printer that
+// misbehaves on purpose: answers late, refuses chosen frames, pauses in the
+// middle of a long reply, keeps sending.  Each case checks what the
+// operator sees and that the console stays in step and in the operator's
+// hands.
+#include <fcntl.h>
+#include <poll.h>
+#include <stdlib.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <thread>
+
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "tmux_session.h"
+
+namespace {
+
+class LineFaults : public terminal_test::SimulatedConsole {
+ protected:
+  // The console, tracing the line into trace.txt, with a simulated printer
+  // of `simulate`.
+  void start_traced(const std::string& simulate) {
+    start_in_pane(terminal_test::shell_quote(ECF_CONSOLE_BIN) + " --trace trace.txt " +
+                      terminal_test::shell_quote("--simulate=" + simulate),
+                  "", "xterm-256color");
+  }
+
+  std::string file(const std::string& name) const {
+    std::ifstream f(dir_ + "/" + name);
+    std::stringstream s;
+    s << f.rdbuf();
+    return s.str();
+  }
+
+  ::testing::AssertionResult wait_file(const std::string& name, const std::string& text) {
+    if (terminal_test::wait_poll([&] { return file(name).find(text) != std::string::npos; }, wait_ms_))
+      return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << "waiting for \"" << text << "\" in " << name << ":\n" << file(name);
+  }
+
+  // The status display of the command just sent, then Enter and the menu
+  // titled `back` again.
+  void status_then(const std::string& expected, const std::string& back) {
+    ASSERT_TRUE(wait_for("ACK ", true, 20000));
+    ASSERT_TRUE(wait_for(expected));
+    session_->send_keys({"Enter"});
+    ASSERT_TRUE(wait_for("ACK ", false));
+    ASSERT_TRUE(wait_for(back));
+  }
+};
+
+// A printer on a pty whose answer to the start-up's probe comes only when
+// the test says so, too late for the probe; every other frame is answered
+// at once with ACK and ST1 = the frame's number, so that each status
+// display shows whose reply it read.
+class LatePeer {
+ public:
+  LatePeer() {
+    master_ = posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
+    if (master_ < 0 || grantpt(master_) != 0 || unlockpt(master_) != 0) return;
+    path_ = ptsname(master_);
+    hold_ = ::open(path_.c_str(), O_RDWR | O_NOCTTY | O_CLOEXEC);
+    struct termios t {};
+    if (tcgetattr(hold_, &t) == 0) {
+      cfmakeraw(&t);
+      tcsetattr(hold_, TCSANOW, &t);
+    }
+    thread_ = std::thread([this] { run(); });
+  }
+  ~LatePeer() {
+    stop_ = true;
+    if (thread_.joinable()) thread_.join();
+    if (hold_ >= 0) ::close(hold_);
+    if (master_ >= 0) ::close(master_);
+  }
+  const std::string& path() const { return path_; }
+  void answer_probe_now() { late_due_ = true; }
+  bool probe_answered() const { return late_sent_; }
+
+ private:
+  void run() {
+    std::string got;
+    int frames = 0;
+    while (!stop_) {
+      pollfd p{master_, POLLIN, 0};
+      poll(&p, 1, 20);
+      if (late_due_ && !late_sent_) {
+        write_all("\x06\x00\x00", 3);
+        late_sent_ = true;
+      }
+      if (!(p.revents & POLLIN)) continue;
+      char buf[512];
+      const ssize_t n = ::read(master_, buf, sizeof buf);
+      if (n > 0) got.append(buf, static_cast<size_t>(n));
+      for (;;) {
+        const size_t at = got.find('\x02');
+        if (at == std::string::npos || got.size() < at + 3) break;
+        const size_t len = static_cast<uint8_t>(got[at + 1]) | static_cast<uint8_t>(got[at + 2]) << 8;
+        if (got.size() < at + 3 + len) break;
+        got.erase(0, at + 3 + len);
+        if (++frames == 1) continue;  // the probe: answered late
+        const char reply[] = {'\x06', static_cast<char>(frames), 0};
+        write_all(reply, 3);
+      }
+    }
+  }
+  void write_all(const char* d, size_t n) {
+    while (n > 0 && !stop_) {
+      const ssize_t w = ::write(master_, d, n);
+      if (w > 0) {
+        d += w;
+        n -= static_cast<size_t>(w);
+      }
+    }
+  }
+  int master_ = -1, hold_ = -1;
+  std::string path_;
+  std::thread thread_;
+  std::atomic<bool> stop_{false}, late_due_{false}, late_sent_{false};
+};
+
+// The probe's answer lands while the operator fills in the next command:
+// that command reads its own reply, and so does every command after it.
+TEST_F(LineFaults, ALateReplyIsNeverTakenAsTheNextCommandsReply) {
+  LatePeer peer;
+  ASSERT_FALSE(peer.path().empty());
+  start_in_pane(terminal_test::shell_quote(ECF_CONSOLE_BIN) + " --trace trace.txt --com1 " +
+                    terminal_test::shell_quote(peer.path()),
+                "", "xterm-256color");
+  ASSERT_TRUE(wait_for("Nao foi possivel detetar a impressora"));
+  session_->send_keys({"2", "4", "1", "1"});
+  ASSERT_TRUE(wait_for("Descricao:"));
+  peer.answer_probe_now();
+  ASSERT_TRUE(terminal_test::wait_poll([&] { return peer.probe_answered(); }, wait_ms_));
+  session_->send_keys({"7891234567890", "Banana prata", "Enter", "01", "2", "Enter", "1000", "Enter", "p", "Enter"});
+  status_then("ACK 02 00", "Comandos do Cupom Fiscal");
+  EXPECT_TRUE(wait_file("trace.txt", " -- 3 bytes waiting before the frame discarded"));
+  session_->send_keys({"0", "0"});
+  status_then("ACK 03 00", "Comandos do Cupom Fiscal");
+  session_->send_keys({"0", "0"});
+  status_then("ACK 04 00", "Comandos do Cupom Fiscal");
+}
+
+}  // namespace
