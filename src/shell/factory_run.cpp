@@ -148,7 +148,9 @@ int run(int argc, char** argv) {
   // the user's and nothing has been sent to the printer.
   ui::modo_getch = keystroke_mode(o.mode);
   if (!ui::open_keyboard_files(ui::modo_getch, error)) return fail(error, 1);
-  if (!o.trace.empty() && !comm::set_trace_file(o.trace, error))
+  if (!o.trace.empty() &&
+      !comm::set_trace_file(o.trace, error,
+                            o.trace_jsonl ? comm::trace::Format::Jsonl : comm::trace::Format::Text))
     return fail("--trace: " + error, 1);
   shell_state().new_protocol_at_start = new_protocol_at_start(o);
   if (o.simulate && !start_simulator(so, error)) {
