@@ -113,7 +113,12 @@ std::string reply_line(const Record& r, bool with_time) {
     s += "  ";
     if (d.reg >= 0) s += fmt("reg %u ", static_cast<unsigned>(d.reg));
     s += fmt(d.length_known ? "[%u]" : "[%u?]", static_cast<unsigned>(d.data.size()));
-    if (!d.data.empty()) s += " " + hex_short(d.data);
+    // Appended in two steps: GCC 12 at -O3 warns (-Wrestrict, wrongly) on
+    // a literal + temporary string here.
+    if (!d.data.empty()) {
+      s += ' ';
+      s += hex_short(d.data);
+    }
   }
   if (!d.text.empty()) s += fmt("  text [%u] \"", static_cast<unsigned>(d.text.size())) +
                             safe_text(d.text, kLineText) + "\"";

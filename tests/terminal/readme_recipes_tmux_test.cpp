@@ -28,7 +28,10 @@ class ReadmeRecipes : public terminal_test::SimulatedConsole {
   // passes its arguments on), from the scratch folder.
   void run(const std::vector<std::string>& args) {
     std::string line = shell_quote(ECF_CONSOLE_BIN);
-    for (const std::string& a : args) line += " " + shell_quote(a);
+    for (const std::string& a : args) {
+      line += ' ';
+      line += shell_quote(a);
+    }
     std::ofstream(dir_ + "/run.sh") << "ulimit -c 0\n" << line << "\n"
                                     << "echo \"EXIT:$?\"\n"
                                     << "exec sleep 300\n";
