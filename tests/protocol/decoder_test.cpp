@@ -241,3 +241,48 @@ TEST(Status, TextsFollowTheDisplayOrder) {
 }
 
 }  // namespace
+
+namespace {
+
+// Every row of the command table is reached by a payload laid out as the
+// row says (no earlier row takes it), the layout fills a row's exact
+// length where it has one, and the payload decodes with nothing cut or
+// left over.
+TEST(CommandTable, EveryRowIsReachedByItsOwnLayout) {
+  for (const protocol::CommandSpec& row : protocol::command_table()) {
+    std::string p = {'\x1B', static_cast<char>(row.number)};
+    for (const protocol::FieldSpec& f : row.fields) {
+      if (std::string_view(f.name) == "sub") {
+        p += static_cast<char>(row.sub);
+        continue;
+      }
+      if (f.zero_ended) {
+        p += std::string("X\0", 2);
+        continue;
+      }
+      const std::size_t w = f.width ? f.width : 5;
+      switch (f.kind) {
+        case protocol::FieldKind::Text: p += std::string(w, 'T'); break;
+        case protocol::FieldKind::Flag: p += std::string(w, 'A'); break;
+        case protocol::FieldKind::Byte:
+        case protocol::FieldKind::Bytes: p += std::string(w, '\x01'); break;
+        default: p += std::string(w, '1'); break;
+      }
+    }
+    // A sub-command that is no field of its own begins the first field.
+    if (row.sub >= 0 && p.size() >= 3) p[2] = static_cast<char>(row.sub);
+    if (row.probe) p[row.probe_at] = row.probe[0];
+    SCOPED_TRACE(std::string(row.handler) + " " + std::to_string(row.number));
+    if (row.length >= 0) {
+      EXPECT_EQ(p.size(), static_cast<std::size_t>(row.length));
+    }
+    const auto f = protocol::decode_payload(p);
+    EXPECT_EQ(f.spec, &row) << (f.spec ? f.spec->handler : "none");
+    for (const protocol::Field& x : f.fields) {
+      EXPECT_FALSE(x.partial) << x.name;
+      EXPECT_STRNE(x.name, "resto");
+    }
+  }
+}
+
+}  // namespace
