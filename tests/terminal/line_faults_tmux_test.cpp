@@ -149,4 +149,40 @@ TEST_F(LineFaults, ALateReplyIsNeverTakenAsTheNextCommandsReply) {
   status_then("ACK 04 00", "Comandos do Cupom Fiscal");
 }
 
+// A cheque reading whose line never sends its zero byte stops past its
+// bound and says so; the printer goes on sending, and the menu's discard
+// step lets Escape in once the line has been busy for 2 s, with a box that
+// says why.
+TEST_F(LineFaults, AnEndlessChequeLineStopsAtItsBoundAndEscapeGetsOut) {
+  start("endless-cmc7");
+  ASSERT_TRUE(wait_for("Impressoras Fiscais Com MFD", true, 20000));
+  session_->send_keys({"4", "7"});
+  ASSERT_TRUE(wait_for("Comandos de Impressao de Cheques"));
+  session_->send_keys({"5"});
+  ASSERT_TRUE(wait_for("linha do CMC7 sem fim: mais de 4096 caracteres sem o byte zero"));
+  session_->send_keys({"Enter"});
+  ASSERT_TRUE(wait_for("Comandos de Impressao de Cheques"));
+  session_->send_keys({"Escape"});
+  ASSERT_TRUE(wait_for("A impressora continua enviando."));
+  ASSERT_TRUE(wait_for("Comandos de Impressao de Cheques", false));
+  ASSERT_TRUE(wait_for("Demonstracao"));
+}
+
+// The same line at 9600 baud, with a key as it pours in: the wait window's
+// prompt, and N there ends the reading, which says so.
+TEST_F(LineFaults, AnEndlessChequeLineEndsOnAKey) {
+  start("endless-cmc7,baud=9600");
+  ASSERT_TRUE(wait_for("Impressoras Fiscais Com MFD", true, 20000));
+  session_->send_keys({"4", "7"});
+  ASSERT_TRUE(wait_for("Comandos de Impressao de Cheques"));
+  session_->send_keys({"5"});
+  ASSERT_TRUE(wait_for("Comandos de Impressao de Cheques", false));
+  session_->send_keys({"x"});
+  ASSERT_TRUE(wait_for("TIMEOUT DE RECEPCAO - Retentar (S/N)?"));
+  session_->send_keys({"n"});
+  ASSERT_TRUE(wait_for("Falha: leitura do CMC7 abortada"));
+  session_->send_keys({"Enter"});
+  ASSERT_TRUE(wait_for("Comandos de Impressao de Cheques"));
+}
+
 }  // namespace

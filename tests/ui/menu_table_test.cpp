@@ -95,15 +95,17 @@ TEST_F(MenuTable, ShowsTheTitleAndOnlyTheEntriesWithAText) {
 }
 
 // The step after the key comes before the handler (what the printer sent
-// while the menu waited is gone when the command starts) and after ESC;
-// F1 runs its hook and comes back to the menu.  A table that asks for
-// neither runs neither.
+// while the menu waited is gone when the command starts), never after ESC
+// (the menu returned to discards before its next key, and a line that
+// keeps sending would cost a second key for the same ESC); F1 runs its
+// hook and comes back to the menu.  A table that asks for neither runs
+// neither.
 TEST_F(MenuTable, RunsTheHooksWhereTheTableAsksAndInOrder) {
   struct Row {
     bool discard, f1;
     const char* seen;
   };
-  const Row rows[] = {{true, true, "A0AFA3A"}, {false, true, "0F3"}, {true, false, "A0AA3A"}, {false, false, "03"}};
+  const Row rows[] = {{true, true, "A0AFA3"}, {false, true, "0F3"}, {true, false, "A0AA3"}, {false, false, "03"}};
   for (const Row& r : rows) {
     SCOPED_TRACE(testing::Message() << "discard " << r.discard << ", F1 " << r.f1);
     seen.clear();
