@@ -81,21 +81,6 @@ class ConsolePane : public TmuxTest {
     session_->send_keys({"Enter"});
   }
 
-  // Waits for the shell's "EXIT:status" line; the status, or -1.
-  int exit_status() {
-    int status = -1;
-    wait_poll(
-        [&] {
-          const std::string t = session_->capture_text();
-          const size_t at = t.find("EXIT:");
-          if (at == std::string::npos) return false;
-          status = std::atoi(t.c_str() + at + 5);
-          return true;
-        },
-        kPatienceMs);
-    return status;
-  }
-
   // Once the console has ended: the terminal's modes as it found them, the
   // normal screen, the cursor shown.
   void expect_terminal_back() {

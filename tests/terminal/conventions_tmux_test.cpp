@@ -20,11 +20,7 @@ using terminal_test::TmuxSession;
 class ConventionsUnderTmux : public terminal_test::TmuxTest {
  protected:
   void start(const std::string& args, int cols, int rows) {
-    std::ofstream(dir_ + "/run.sh") << "ulimit -c 0\n"
-                                    << shell_quote(ECF_CONSOLE_BIN) << " " << args << "\n"
-                                    << "echo \"EXIT:$?\"\n"
-                                    << "exec sleep 300\n";
-    session_ = std::make_unique<TmuxSession>(dir_, "tmux-256color", cols, rows, "sh ./run.sh");
+    start_in_pane(shell_quote(ECF_CONSOLE_BIN) + " " + args, "", "tmux-256color", rows, cols);
   }
 
   // The row and column (from 0) where `text` is shown, once it is.
@@ -47,20 +43,6 @@ class ConventionsUnderTmux : public terminal_test::TmuxTest {
           return false;
         },
         10000);
-  }
-
-  int exit_status() {
-    int status = -1;
-    terminal_test::wait_poll(
-        [&] {
-          const std::string t = session_->capture_text();
-          const size_t at = t.find("EXIT:");
-          if (at == std::string::npos) return false;
-          status = std::atoi(t.c_str() + at + 5);
-          return true;
-        },
-        10000);
-    return status;
   }
 };
 

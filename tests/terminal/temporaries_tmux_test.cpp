@@ -122,25 +122,6 @@ class Temporaries : public terminal_test::SimulatedConsole {
     ASSERT_TRUE(wait_for(next));
   }
 
-  // One command: its status display says the printer executed it (the
-  // verdict is drawn just after the status bytes: both are waited for),
-  // Enter closes it, and the menu `back` is shown again.
-  void command(const std::vector<std::string>& keys, const std::string& back) {
-    session_->send_keys(keys);
-    std::string s;
-    ASSERT_TRUE(terminal_test::wait_poll(
-        [&] {
-          s = session_->capture_text();
-          return s.find("ACK ") != std::string::npos && s.find("Executado") != std::string::npos;
-        },
-        terminal_test::kPatienceMs))
-        << s;
-    EXPECT_NE(s.find("Comando Executado"), std::string::npos) << s;
-    session_->send_keys({"Enter"});
-    ASSERT_TRUE(wait_for("ACK ", false));
-    ASSERT_TRUE(wait_for(back));
-  }
-
   // Three sales on table 1, then the information menu of the restaurant.
   void sell_three_items() {
     step({"4"}, "Demonstracao");
@@ -180,21 +161,6 @@ class Temporaries : public terminal_test::SimulatedConsole {
     }
   }
 
-  // The "EXIT:<status>" the pane shows when the console has ended; -1.
-  int exit_status() {
-    int status = -1;
-    terminal_test::wait_poll(
-        [&] {
-          const std::string t = session_->capture_text();
-          const size_t at = t.find("EXIT:");
-          if (at == std::string::npos) return false;
-          status = std::atoi(t.c_str() + at + 5);
-          return true;
-        },
-        terminal_test::kPatienceMs);
-    return status;
-  }
-
   // No new file beside a target (".NAME.PID.N.tmp"), no copy for the viewer.
   void expect_no_temporaries() {
     for (const auto& e : fs::directory_iterator(dir_)) {
@@ -202,13 +168,6 @@ class Temporaries : public terminal_test::SimulatedConsole {
       EXPECT_FALSE(name.size() > 4 && name[0] == '.' && name.ends_with(".tmp")) << "left behind: " << name;
     }
     EXPECT_TRUE(fs::is_empty(dir_ + "/tmp")) << "the viewer's copy was left behind";
-  }
-
-  std::string file(const std::string& name) const {
-    std::ifstream f(dir_ + "/" + name, std::ios::binary);
-    std::stringstream s;
-    s << f.rdbuf();
-    return s.str();
   }
 };
 
@@ -236,7 +195,7 @@ TEST_P(SignalDuringReception, LeavesNoTemporaryAndTheOldFileAsItWas) {
   expect_no_temporaries();
   switch (reception) {
     case Reception::ReadingX: EXPECT_FALSE(fs::exists(dir_ + "/leiturax.txt")); break;
-    case Reception::Dump: EXPECT_EQ(file("Mf.dat"), "antes"); break;
+    case Reception::Dump: EXPECT_EQ(read_file("Mf.dat"), "antes"); break;
     case Reception::TableRecords: EXPECT_TRUE(holds_old_records(dir_ + "/rvmesa.txt", kHole, "")); break;
   }
 }
@@ -330,9 +289,9 @@ TEST_F(Temporaries, APlantedFitaIniTmpLinkLeavesItsTargetUntouched) {
   step({"Escape"}, "Truncamento/Arredondamento");
   step({"0"}, "Salva Configuracoes?");
   step({"1"}, "Horario de Verao?");
-  EXPECT_EQ(file("alvo"), "intocado");
+  EXPECT_EQ(read_file("alvo"), "intocado");
   EXPECT_TRUE(fs::is_symlink(dir_ + "/FITA.INI.tmp"));
-  const std::string fita = file("FITA.INI");
+  const std::string fita = read_file("FITA.INI");
   ASSERT_EQ(fita.size(), 367u);
   EXPECT_EQ(fita.substr(0, 5), "18000");
   expect_no_temporaries();
@@ -362,9 +321,9 @@ TEST_F(Temporaries, AFullDiskIsSaidForTheRecordingAndTheSettings) {
   step({"0"}, "Impressoras Fiscais Com MFD");
   session_->send_keys({"7"});
   EXPECT_EQ(exit_status(), 0) << session_->capture_text();
-  EXPECT_EQ(file("config.dat"), std::string("\x00\x34\x12", 3));
-  EXPECT_EQ(file("teclas.kbd"), "");
-  EXPECT_EQ(file("teclas2.kbd"), "");
+  EXPECT_EQ(read_file("config.dat"), std::string("\x00\x34\x12", 3));
+  EXPECT_EQ(read_file("teclas.kbd"), "");
+  EXPECT_EQ(read_file("teclas2.kbd"), "");
   expect_no_temporaries();
 }
 

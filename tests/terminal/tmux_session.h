@@ -299,7 +299,7 @@ class TmuxTest : public testing::Test {
   // whole or not at all) and then becomes the console: a test signals
   // that pid and no other process of the pane.
   void start_in_pane(const std::string& console, const std::string& prelude = "",
-                     const std::string& term = "tmux-256color", int rows = 25) {
+                     const std::string& term = "tmux-256color", int rows = 25, int cols = 80) {
     std::ofstream(dir_ + "/console.sh") << "echo $$ > console.pid.part && mv console.pid.part console.pid\n"
                                         << "exec env " << console << "\n";
     std::ofstream(dir_ + "/run.sh") << "ulimit -c 0\n"
@@ -308,7 +308,22 @@ class TmuxTest : public testing::Test {
                                     << "echo \"EXIT:$?\"\n"
                                     << "stty -g > after.txt\n"
                                     << "exec sleep 300\n";
-    session_ = std::make_unique<TmuxSession>(dir_, term, 80, rows, "sh ./run.sh");
+    session_ = std::make_unique<TmuxSession>(dir_, term, cols, rows, "sh ./run.sh");
+  }
+
+  // Waits for the run script's "EXIT:<status>" line; the status, or -1.
+  int exit_status() {
+    int status = -1;
+    wait_poll(
+        [&] {
+          const std::string t = session_->capture_text();
+          const size_t at = t.find("EXIT:");
+          if (at == std::string::npos) return false;
+          status = std::atoi(t.c_str() + at + 5);
+          return true;
+        },
+        kPatienceMs);
+    return status;
   }
 
   // The console's pid, as its script wrote it: waits until it has.
