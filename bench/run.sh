@@ -5,7 +5,7 @@ set -eu
 src=$(cd "$(dirname "$0")/.." && pwd)
 build=${1:-$src/build-bench}
 cmake -S "$src" -B "$build" -DECF_BENCH=ON -DECF_TESTS=OFF -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-cmake --build "$build" --target ecf-console bench_terminal bench_link bench_dump bench_rec_info bench_mfd_reading ecf-sim bench_reading bench_mf_dump bench_stop -j"$(nproc)" >/dev/null
+cmake --build "$build" --target ecf-console bench_terminal bench_link bench_dump bench_rec_info bench_mfd_reading ecf-sim bench_reading bench_mf_dump bench_stop bench_decoder -j"$(nproc)" >/dev/null
 echo "== bytes written and CPU, on a pty of the benchmark's own (TERM=xterm-256color)"
 "$build/bench/bench_terminal" xterm-256color
 echo
@@ -41,3 +41,7 @@ echo "== ending on request while the line never stops sending"
 echo
 echo "== the 512 KiB fiscal memory dump into Mf.dat at 9600 baud: the console against the line time"
 "$build/bench/bench_mf_dump" 512 1
+
+echo
+echo "== the protocol decoder alone: frames a second on a coupon day"
+"$build/bench/bench_decoder" 300 11

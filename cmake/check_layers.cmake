@@ -6,7 +6,9 @@
 # also finds an upward use that needs no symbol (an inline function, a
 # constant, a type), and a call into the machine that would link anywhere.
 # Run as: cmake -DSRC=<src dir> -P check_layers.cmake
-set(order platform protocol ui link info commands tape shell)
+# The monitor stands above link and below shell, beside info, commands and
+# tape: none of those may include it (nor it them).
+set(order platform protocol ui link monitor info commands tape shell)
 set(bad "")
 list(LENGTH order n)
 math(EXPR last "${n} - 1")
@@ -15,6 +17,9 @@ foreach(i RANGE ${last})
   # What this layer may include: itself and the layers below.
   list(SUBLIST order 0 ${i} allowed)
   list(APPEND allowed ${layer})
+  if(layer STREQUAL "info" OR layer STREQUAL "commands" OR layer STREQUAL "tape")
+    list(REMOVE_ITEM allowed monitor)
+  endif()
   if(layer STREQUAL "shell")
     list(APPEND allowed sim)
   endif()

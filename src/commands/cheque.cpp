@@ -1,6 +1,7 @@
 #include "commands/cheque.h"
 
 #include <cstring>
+#include <string>
 
 #include "commands/campos.h"
 #include "link/control_bytes.h"
@@ -117,12 +118,41 @@ void LeCheque() {
   ui::JanelaMenu(10, 2, 70, 23, ui::WHITE, ui::CYAN, "");
   // The line ends with a zero byte.  Only the first 120 characters are
   // kept, but the rest is still taken up to the zero, so the status bytes
-  // after it are read as status bytes.
+  // after it are read as status bytes.  A line that never sends its zero
+  // is no cheque's: the reading stops past kCmc7Limite characters.  While
+  // the line pours in, no wait window ever opens, so once the line runs
+  // past anything a cheque holds a key brings the wait window's prompt here
+  // (S goes on, N aborts), as it would during a wait; keys typed ahead for
+  // the windows after a normal line stay theirs.
   std::string cmc7;
+  uint64_t lidos = 0;
+  bool excedida = false;
   for (;;) {
+    if (lidos > kCmc7Olha && (lidos == kCmc7Olha + 1 || ui::refresh_due()) && ui::kbhit()) {
+      ui::savescr();
+      ui::JanelaMenu(15, 12, 65, 18, ui::WHITE, ui::CYAN, "");
+      ui::gotoxy(1, 1);
+      ui::cputs("Aguardando recepcao!");
+      ui::gotoxy(1, 3);
+      comm::tout_rx();
+      ui::rstscr();
+      if (comm::flgabort) break;
+    }
     const uint16_t b = comm::getdado(1000);
     if (comm::flgabort || b == 0) break;
+    if (++lidos > kCmc7Limite) {
+      excedida = true;
+      break;
+    }
     if (cmc7.size() < kCmc7Max) cmc7 += static_cast<char>(b);
+  }
+  if (comm::flgabort || excedida) {
+    // Nothing after it is the status: the menu's discard step takes what
+    // the line still sends.
+    AvisoFalha(comm::flgabort ? std::string("leitura do CMC7 abortada")
+                              : "linha do CMC7 sem fim: mais de " + std::to_string(kCmc7Limite) +
+                                    " caracteres sem o byte zero");
+    return;
   }
   ui::cputs("CMC7 = ");
   ui::cputs(cmc7);

@@ -74,5 +74,11 @@ std::optional<std::string> MensagemCheque();
 
 // What the CMC-7 reading keeps of the line the printer sends.
 constexpr std::size_t kCmc7Max = 120;
+// A CMC-7 line is some 35 characters; one that goes on past this many
+// without its zero byte is stopped and reported.
+constexpr std::size_t kCmc7Limite = 4096;
+// Past this many characters without the zero a key brings the wait
+// window's prompt (before it, keys typed ahead are the next windows').
+constexpr std::size_t kCmc7Olha = 1024;
 
 }  // namespace cmd

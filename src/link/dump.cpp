@@ -4,9 +4,11 @@
 
 #include <algorithm>
 #include <string>
+#include <vector>
 
 #include "link/frame.h"
 #include "link/serial.h"
+#include "protocol/decoder.h"
 #include "ui/console.h"
 #include "ui/fields.h"
 #include "ui/newmenu.h"
@@ -33,6 +35,61 @@ void title(const char* text) {
     ui::gotoxy(10, 2);
     ui::cputs(g_note);
   }
+}
+
+// The received bytes the ring still holds: a long reply goes round the
+// ring many times, and what it still holds is its last bytes, up to the
+// ring's capacity less what is waiting unread (the reader writes there
+// next).
+struct Received {
+  uint64_t taken;  // taken since the frame went out
+  unsigned from;   // ring position of the first one held
+  unsigned count;  // how many are held
+};
+Received received() {
+  Received r;
+  r.taken = taken_since_frame();
+  const unsigned to = ptr_ret();
+  const unsigned held = kRingSize - 1 - pending();
+  r.count = static_cast<unsigned>(std::min<uint64_t>(r.taken, held));
+  r.from = (to + kRingSize - r.count) % kRingSize;
+  return r;
+}
+
+// The last frame and its reply, decoded: what the hex below says, in
+// words (CP850, no control byte).  A reply whose start the ring no longer
+// holds is not decoded: its last bytes alone would be misread.
+struct Decoded {
+  std::string frame, reply;
+};
+Decoded decode(const uint8_t* sent, unsigned n, const Received& rx) {
+  protocol::Decoder d;
+  std::vector<protocol::Record> out;
+  d.feed(protocol::Dir::Tx, sent, n, 0, out);
+  if (rx.count == rx.taken) {
+    std::vector<uint8_t> b;
+    for (unsigned k = 0; k < rx.count; ++k) b.push_back(bufin_at(static_cast<uint16_t>((rx.from + k) % kRingSize)));
+    d.feed(protocol::Dir::Rx, b.data(), b.size(), 0, out);
+  }
+  d.finish(out);
+  Decoded r;
+  // The frame and the reply first; bytes that are neither (a batch that
+  // holds only the end of a long frame) when there is nothing else.  The
+  // dump has no times: the reply's time is left out.
+  for (const bool stray : {false, true})
+    for (const auto& rec : out) {
+      std::string& to = rec.dir == protocol::Dir::Tx ? r.frame : r.reply;
+      if (to.empty() && (rec.type == protocol::Record::Type::Stray) == stray)
+        to = protocol::line(rec, false);
+    }
+  return r;
+}
+
+// On the row between the title and the hex, cut to the window.
+void decoded_line(const std::string& text) {
+  if (text.empty()) return;
+  ui::gotoxy(2, 2);
+  ui::cputs(text.substr(0, 77).c_str());
 }
 
 // Lays out `count` bytes, byte(k) giving the k-th, 16 to a line from row 3.
@@ -71,23 +128,21 @@ void DUMP_SCREEN() {
   ui::CreateWindow(1, 1, 80, 24);
   title(kSentTitle);
   const uint8_t* out = bufout();
+  const Decoded words = decode(out, old_ptr_tx(), received());
+  decoded_line(words.frame);
   dump_bytes(old_ptr_tx(), kSentTitle, false, [out](unsigned k) { return out[k]; });
   ui::Le_Tecla();
 
-  // A long reply goes round the ring many times: what the ring still holds
-  // is its last bytes, up to the ring's capacity less what is waiting
-  // unread (the reader writes there next).  The offsets count from the
-  // first byte shown.
-  const uint64_t taken = taken_since_frame();
-  const unsigned to = ptr_ret();
-  const unsigned held = kRingSize - 1 - pending();
-  const auto count = static_cast<unsigned>(std::min<uint64_t>(taken, held));
-  const unsigned from = (to + kRingSize - count) % kRingSize;
+  // The offsets count from the first byte shown.
+  const Received rx = received();
+  const unsigned from = rx.from;
+  const unsigned count = rx.count;
   g_note.clear();
-  if (count < taken)
-    g_note = "Recebidos " + std::to_string(taken) + " bytes; mostrados os ultimos " + std::to_string(count) + ".";
+  if (count < rx.taken)
+    g_note = "Recebidos " + std::to_string(rx.taken) + " bytes; mostrados os ultimos " + std::to_string(count) + ".";
   ui::clrscr();
   title(kReceivedTitle);
+  if (g_note.empty()) decoded_line(words.reply);
   const bool shown = dump_bytes(count, kReceivedTitle, true, [from](unsigned k) {
     return bufin_at(static_cast<uint16_t>((from + k) % kRingSize));
   });

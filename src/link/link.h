@@ -43,7 +43,9 @@
 #include <vector>
 
 #include "link/serial.h"
+#include "link/trace.h"
 #include "platform/serial_device.h"
+#include "protocol/decoder.h"
 
 namespace comm {
 
@@ -103,6 +105,10 @@ struct TraceFile {
   std::FILE* f = nullptr;
   std::vector<uint8_t> raw;  // probe bytes not yet written
   std::chrono::system_clock::time_point raw_at;
+  trace::Format format = trace::Format::Text;
+  // Both directions as they were traced, read as the protocol: a decoded
+  // record is written once its last byte has been.
+  protocol::Decoder decoder;
 };
 
 struct LinkState {

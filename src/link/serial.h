@@ -18,6 +18,8 @@
 #include <cstdint>
 #include <string>
 
+#include "link/trace.h"
+
 namespace comm {
 
 constexpr int kRingSize = 40000;   // positions 0..39999
@@ -99,9 +101,11 @@ bool rts_state();
 bool dtr_state();
 
 // --trace FILE: every frame sent and every byte received, appended, with
-// the time and direction, in hex and as characters.  An empty path stops
-// tracing.  False with `error` naming the file and the reason.
-bool set_trace_file(const std::string& path, std::string& error);
+// the time and direction, in hex and as characters, each frame and reply
+// with its decoded line (or, in JSON lines, one object each).  An empty
+// path stops tracing.  False with `error` naming the file and the reason.
+bool set_trace_file(const std::string& path, std::string& error,
+                    trace::Format format = trace::Format::Text);
 
 // --list-ports: the serial devices one can give to --com1 (by-id and
 // by-path names with the device they point at, then ttyS*, ttyUSB*,

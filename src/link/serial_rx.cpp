@@ -6,6 +6,7 @@
 // time-out in a test without sleeping.
 #include <algorithm>
 #include <cstring>
+#include <string>
 
 #include "link/link.h"
 #include "link/trace.h"
@@ -204,10 +205,38 @@ void trash_data_rx() {
   // The discard step is where the link leaves the state of an abort.
   L.s.reads_aborted = false;
   RTS(1);
-  do {
-    while (tem_dado()) getdado(1000);
-    ui::delay(100);
-  } while (tem_dado());
+  // It ends when the line has been quiet for 100 ms.  A printer that keeps
+  // sending would hold it, and the menu that runs it before every key, for
+  // ever: once the line has not gone quiet for 2 s, a key ends it too.  The
+  // key stays for the menu, and a box says why the menu came back with the
+  // line still busy.
+  constexpr unsigned kQuietMs = 100;
+  constexpr uint64_t kBusyMs = 2000;
+  platform::Clock& clock = *platform::current().clock;
+  const uint64_t start = clock.now_ms();
+  uint64_t dropped = 0;
+  uint8_t drop[4096];
+  for (;;) {
+    for (size_t n; (n = take_waiting(drop, sizeof drop, -1)) > 0;) {
+      dropped += n;
+      // A signal or the terminal's end still ends the program, as in any
+      // wait for the printer.
+      platform::exit_if_termination_requested();
+      platform::watch_for_exit();
+      if (clock.now_ms() - start >= kBusyMs) break;
+    }
+    if (clock.now_ms() - start >= kBusyMs && ui::kbhit()) {
+      const std::string msg = "A impressora continua enviando.\n" + std::to_string(dropped) +
+                              " bytes descartados; o restante fica na linha.";
+      ui::MsgBox(msg.c_str());  // returns at once: the key is waiting
+      return;
+    }
+    // The menu that runs the step is drawn already: show it while the
+    // line keeps the step going.
+    if (ui::refresh_due()) ui::flush();
+    ui::delay(kQuietMs);
+    if (!tem_dado()) return;
+  }
 }
 
 bool tem_dado() { return link().tem_dado_now(); }

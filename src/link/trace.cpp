@@ -9,6 +9,8 @@
 #include <vector>
 
 #include "link/link.h"
+#include "platform/cp850.h"
+#include "protocol/decoder.h"
 
 namespace comm {
 
@@ -19,6 +21,13 @@ using Clock = std::chrono::system_clock;
 // The file lives in the link's state; the state, not the link, is asked
 // for it, so that a look at it never makes the link (and its device).
 TraceFile& trace_file() { return link_state().trace; }
+
+protocol::Micros micros(Clock::time_point t) {
+  return std::chrono::duration_cast<std::chrono::microseconds>(t.time_since_epoch()).count();
+}
+Clock::time_point from_micros(protocol::Micros us) {
+  return Clock::time_point(std::chrono::duration_cast<Clock::duration>(std::chrono::microseconds(us)));
+}
 
 std::string stamp(Clock::time_point t, bool with_date) {
   const std::time_t secs = Clock::to_time_t(t);
@@ -33,7 +42,7 @@ std::string stamp(Clock::time_point t, bool with_date) {
 
 // 16 bytes a line: offset, hex, then the characters, with everything
 // outside printable ASCII (control bytes, CP850 letters) shown as '.'.
-void write_record(Clock::time_point at, const char* dir, const uint8_t* p, size_t n) {
+void write_hex(Clock::time_point at, const char* dir, const uint8_t* p, size_t n) {
   TraceFile& tf = trace_file();
   const std::string when = stamp(at, false);
   for (size_t off = 0; off < n; off += 16) {
@@ -51,6 +60,33 @@ void write_record(Clock::time_point at, const char* dir, const uint8_t* p, size_
     std::fprintf(tf.f, "%s %s %04zX  %s |%s|\n", when.c_str(), dir, off, hex.c_str(),
                  chars.c_str());
   }
+}
+
+// The records the decoder has closed: in the text format one line each,
+// marked "==" after the time of its last byte (UTF-8, as the rest of the
+// file: the line itself holds no control byte); in JSON lines one object.
+void write_decoded(std::vector<protocol::Record>& recs) {
+  TraceFile& tf = trace_file();
+  for (const protocol::Record& r : recs) {
+    const std::string when = stamp(from_micros(r.last_at), false);
+    if (tf.format == trace::Format::Jsonl) {
+      const std::string extra = "\"time\":\"" + when + "\",";
+      std::fprintf(tf.f, "%s\n", protocol::json(r, extra).c_str());
+    } else {
+      std::fprintf(tf.f, "%s == %s\n", when.c_str(), cp850::to_utf8(protocol::line(r)).c_str());
+    }
+  }
+  recs.clear();
+}
+
+// The hex lines (text format), then what the bytes complete, decoded.
+void write_record(Clock::time_point at, const char* dir, const uint8_t* p, size_t n) {
+  TraceFile& tf = trace_file();
+  if (tf.format == trace::Format::Text) write_hex(at, dir, p, n);
+  std::vector<protocol::Record> recs;
+  const auto d = dir[0] == 'T' ? protocol::Dir::Tx : protocol::Dir::Rx;
+  tf.decoder.feed(d, p, n, micros(at), recs);
+  write_decoded(recs);
 }
 
 void flush_raw() {
@@ -87,6 +123,10 @@ void drain() {
   if (!tf.f) return;
   write_received();
   flush_raw();
+  // A reply whose length only a silence tells is written once it has come.
+  std::vector<protocol::Record> recs;
+  tf.decoder.expire(micros(Clock::now()), recs);
+  write_decoded(recs);
   std::fflush(tf.f);
 }
 
@@ -105,7 +145,12 @@ void discarded(size_t n) {
   // After the records of the bytes it speaks of.
   write_received();
   flush_raw();
-  std::fprintf(tf.f, "%s -- %zu bytes waiting before the frame discarded\n", stamp(Clock::now(), false).c_str(), n);
+  // Every line of JSON lines is one object, this note too.
+  if (tf.format == trace::Format::Jsonl)
+    std::fprintf(tf.f, "{\"time\":\"%s\",\"dir\":\"rx\",\"type\":\"discarded\",\"count\":%zu}\n",
+                 stamp(Clock::now(), false).c_str(), n);
+  else
+    std::fprintf(tf.f, "%s -- %zu bytes waiting before the frame discarded\n", stamp(Clock::now(), false).c_str(), n);
   std::fflush(tf.f);
 }
 
@@ -121,6 +166,9 @@ void close() {
   TraceFile& tf = trace_file();
   if (!tf.f) return;
   drain();
+  std::vector<protocol::Record> recs;
+  tf.decoder.finish(recs);
+  write_decoded(recs);
   std::fclose(tf.f);
   tf = TraceFile{};
   Link& L = link();
@@ -131,7 +179,7 @@ void close() {
 
 }  // namespace trace
 
-bool set_trace_file(const std::string& path, std::string& error) {
+bool set_trace_file(const std::string& path, std::string& error, trace::Format format) {
   TraceFile& tf = trace_file();
   trace::close();
   if (path.empty()) return true;
@@ -141,7 +189,11 @@ bool set_trace_file(const std::string& path, std::string& error) {
     return false;
   }
   tf.f = f;
-  std::fprintf(f, "# ecf-console trace opened %s\n", stamp(Clock::now(), true).c_str());
+  tf.format = format;
+  if (format == trace::Format::Jsonl)
+    std::fprintf(f, "{\"opened\":\"%s\",\"program\":\"ecf-console\"}\n", stamp(Clock::now(), true).c_str());
+  else
+    std::fprintf(f, "# ecf-console trace opened %s\n", stamp(Clock::now(), true).c_str());
   std::fflush(f);
   Link& L = link();
   std::lock_guard<std::mutex> g(L.mu);

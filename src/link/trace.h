@@ -1,5 +1,8 @@
 // The --trace file: every batch sent and every chunk received, appended
-// with the wall-clock time and the direction, in hex and as characters.
+// with the wall-clock time and the direction, in hex and as characters,
+// and under each frame and each reply its decoded line ("TX 06 LeituraX",
+// "RX ACK 00 00  ok  38 ms").  In the JSON-lines format each frame, reply
+// or run of stray bytes is one JSON object instead, for tools.
 //
 // Received bytes are stamped by the reader thread as they arrive and kept
 // (under the link's lock) until the main thread writes them, which it does
@@ -12,6 +15,9 @@
 
 namespace comm::trace {
 
+// The file's format: hex and decoded lines, or one JSON object a record.
+enum class Format : uint8_t { Text, Jsonl };
+
 bool enabled();
 // A batch handed to the device.
 void tx(const uint8_t* data, size_t n);
@@ -21,7 +27,8 @@ void tx_raw(uint8_t b);
 // Bytes that were waiting when a frame was about to go, dropped unread:
 // they came before the frame and are not its reply.
 void discarded(size_t n);
-// Writes the received chunks waiting to be traced.
+// Writes the received chunks waiting to be traced, and the decoded record
+// of a reply that a silence has ended.
 void drain();
 void close();
 

@@ -30,6 +30,18 @@ Keyboard::Woken Keyboard::wait_key_or_writable(int fd, int timeout_ms) {
   return r > 0 ? Woken::writable : Woken::time;
 }
 
+Keyboard::Woken Keyboard::wait_key_or_readable(int fd, int timeout_ms) {
+  if (key_waiting()) return Woken::key;
+  if (fd < 0) return wait_key(timeout_ms) ? Woken::key : Woken::time;
+  pollfd p{fd, POLLIN, 0};
+  int r;
+  do {
+    r = poll(&p, 1, timeout_ms);
+  } while (r < 0 && errno == EINTR);
+  if (key_waiting()) return Woken::key;
+  return r > 0 ? Woken::writable : Woken::time;
+}
+
 Platform& current() { return g_platform; }
 void install(const Platform& p) { g_platform = p; }
 

@@ -73,6 +73,10 @@ class Keyboard {
   // for keyboards that cannot watch a descriptor beside their keys, watches
   // the descriptor alone and looks for a key when it wakes.
   virtual Woken wait_key_or_writable(int fd, int timeout_ms);
+  // The same, for a descriptor that has bytes to read (Woken::writable
+  // then means that `fd` is readable): the monitor's relay hands its
+  // copies over this way.
+  virtual Woken wait_key_or_readable(int fd, int timeout_ms);
 };
 
 // Time.  Waits block; nothing polls.

@@ -24,6 +24,7 @@
 // current screen).
 #pragma once
 
+#include <poll.h>
 #include <signal.h>
 #include <termios.h>
 
@@ -73,6 +74,7 @@ class Terminal : public Display, public Keyboard {
   bool wait_key(int timeout_ms) override;
   void watch() override;
   Woken wait_key_or_writable(int fd, int timeout_ms) override;
+  Woken wait_key_or_readable(int fd, int timeout_ms) override;
 
   // The notice shown while the terminal is too small (ASCII, one line each).
   static std::string small_notice(int cols, int rows);
@@ -108,7 +110,9 @@ class Terminal : public Display, public Keyboard {
   // Waits for a key (for_key), or for the terminal to be large enough again
   // (!for_key, keys ignored).  True when a key is queued.  With out_fd >= 0
   // the wait also ends when out_fd can be written, and *out_ready says so.
-  bool wait_input(int timeout_ms, bool for_key, int out_fd = -1, bool* out_ready = nullptr);
+  // `out_events`: what is waited for on out_fd (POLLOUT, or POLLIN).
+  bool wait_input(int timeout_ms, bool for_key, int out_fd = -1, bool* out_ready = nullptr,
+                  short out_events = POLLOUT);
   void handle_signals();
   // terminal.cpp
   void save_signal_actions();

@@ -76,7 +76,8 @@ void Terminal::decode_buffered(bool keep) {
   if (keep) keys_.push_back(word);
 }
 
-bool Terminal::wait_input(int timeout_ms, bool for_key, int out_fd, bool* out_ready) {
+bool Terminal::wait_input(int timeout_ms, bool for_key, int out_fd, bool* out_ready,
+                          short out_events) {
   const auto deadline = Steady::now() + std::chrono::milliseconds(timeout_ms < 0 ? 0 : timeout_ms);
   for (;;) {
     if (for_key && !keys_.empty()) return true;
@@ -86,7 +87,7 @@ bool Terminal::wait_input(int timeout_ms, bool for_key, int out_fd, bool* out_re
       continue;
     }
     const int wait = timeout_ms < 0 ? -1 : ms_left(deadline);
-    pollfd fds[3] = {{opt_.in_fd, POLLIN, 0}, {opt_.signal_fd, POLLIN, 0}, {out_fd, POLLOUT, 0}};
+    pollfd fds[3] = {{opt_.in_fd, POLLIN, 0}, {opt_.signal_fd, POLLIN, 0}, {out_fd, out_events, 0}};
     nfds_t n = 1;
     const nfds_t sig = opt_.signal_fd >= 0 ? n++ : 0;
     const nfds_t out = out_fd >= 0 ? n++ : 0;
@@ -133,6 +134,13 @@ Keyboard::Woken Terminal::wait_key_or_writable(int fd, int timeout_ms) {
   if (!screen_) return Keyboard::wait_key_or_writable(fd, timeout_ms);
   bool ready = false;
   if (wait_input(timeout_ms, true, fd, &ready)) return Woken::key;
+  return ready ? Woken::writable : Woken::time;
+}
+
+Keyboard::Woken Terminal::wait_key_or_readable(int fd, int timeout_ms) {
+  if (!screen_) return Keyboard::wait_key_or_readable(fd, timeout_ms);
+  bool ready = false;
+  if (wait_input(timeout_ms, true, fd, &ready, POLLIN)) return Woken::key;
   return ready ? Woken::writable : Woken::time;
 }
 

@@ -192,7 +192,8 @@ std::vector<uint8_t> frame_of(std::string_view payload);
 // for the cell screen and for a text file.
 //   TX 0E CancelaCupomFiscal  CPF=12345678901  nome=JOSE
 //   RX ACK 00 00  ok  38 ms
-std::string line(const Record& r);
+// `with_time` false leaves the reply time out (bytes with no times).
+std::string line(const Record& r, bool with_time = true);
 // One JSON object (no line end), UTF-8.  `extra` is inserted first as is
 // (for instance "\"time\":\"12:00:00.000\"," ), or empty.
 std::string json(const Record& r, std::string_view extra = {});

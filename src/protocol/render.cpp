@@ -56,7 +56,11 @@ std::string fmt(const char* f, unsigned a) {
 std::string ms(Micros us) {
   char buf[32];
   if (us < 0) us = 0;
-  std::snprintf(buf, sizeof buf, "%lld ms", static_cast<long long>((us + 500) / 1000));
+  // Under 10 ms a tenth tells a reply at once from one that took a while.
+  if (us < 9950)
+    std::snprintf(buf, sizeof buf, "%.1f ms", static_cast<double>(us) / 1000.0);
+  else
+    std::snprintf(buf, sizeof buf, "%lld ms", static_cast<long long>((us + 500) / 1000));
   return buf;
 }
 
@@ -97,9 +101,9 @@ std::string frame_line(const Record& r) {
   return s;
 }
 
-std::string reply_line(const Record& r) {
+std::string reply_line(const Record& r, bool with_time) {
   const DecodedReply& d = r.reply;
-  if (d.kind == ReplyKind::Nak) return "RX NAK  " + ms(d.elapsed_us);
+  if (d.kind == ReplyKind::Nak) return with_time ? "RX NAK  " + ms(d.elapsed_us) : "RX NAK";
   std::string s = "RX ACK";
   if (d.has_status) {
     s += fmt(" %02X", d.st1);
@@ -109,7 +113,12 @@ std::string reply_line(const Record& r) {
     s += "  ";
     if (d.reg >= 0) s += fmt("reg %u ", static_cast<unsigned>(d.reg));
     s += fmt(d.length_known ? "[%u]" : "[%u?]", static_cast<unsigned>(d.data.size()));
-    if (!d.data.empty()) s += " " + hex_short(d.data);
+    // Appended in two steps: GCC 12 at -O3 warns (-Wrestrict, wrongly) on
+    // a literal + temporary string here.
+    if (!d.data.empty()) {
+      s += ' ';
+      s += hex_short(d.data);
+    }
   }
   if (!d.text.empty()) s += fmt("  text [%u] \"", static_cast<unsigned>(d.text.size())) +
                             safe_text(d.text, kLineText) + "\"";
@@ -128,7 +137,7 @@ std::string reply_line(const Record& r) {
     s += "Comando Não Executado"_cp;
   }
   if (!d.complete) s += "  (incomplete)";
-  s += "  " + ms(d.elapsed_us);
+  if (with_time) s += "  " + ms(d.elapsed_us);
   return s;
 }
 
@@ -190,13 +199,13 @@ std::string json_text(std::string_view cp) {
   return out;
 }
 
-std::string line(const Record& r) {
+std::string line(const Record& r, bool with_time) {
   switch (r.type) {
     case Record::Type::Frame:
     case Record::Type::Broken:
       return frame_line(r);
     case Record::Type::Reply:
-      return reply_line(r);
+      return reply_line(r, with_time);
     case Record::Type::Stray:
       break;
   }

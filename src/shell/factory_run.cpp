@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "link/serial.h"
+#include "monitor/monitor.h"
 #include "platform/platform.h"
 #include "platform/real_platform.h"
 #include "shell/factory.h"
@@ -49,6 +50,32 @@ bool start_simulator(sim::Options so, std::string& error) {
   g_simulator = std::move(s);
   platform::at_exit([] { g_simulator.reset(); });
   return true;
+}
+
+// The monitor: its ends and trace settled while the terminal is still the
+// user's, then its screen until it is left.
+int run_monitor(const Options& o) {
+  monitor::Options mo;
+  mo.printer = o.printer;
+  mo.pos = o.pos;
+  mo.pos_link = o.pos_link;
+  mo.tap_tx = o.tap_tx;
+  mo.tap_rx = o.tap_rx;
+  mo.baud = o.baud;
+  mo.trace = o.trace;
+  mo.trace_jsonl = o.trace_jsonl;
+  std::string error = monitor::check_options(mo);
+  if (!error.empty()) {
+    std::cerr << kProgram << ": " << error << "\n"
+              << "Try '" << kProgram << " --help'.\n";
+    return 2;
+  }
+  if (!monitor::start(mo, error)) return fail(error, 1);
+  if (!platform::start_real_platform(error)) {
+    platform::run_exit_handlers();
+    return fail(error, 1);
+  }
+  monitor::run();
 }
 
 }  // namespace
@@ -112,6 +139,8 @@ int run(int argc, char** argv) {
     return 0;
   }
 
+  if (o.monitor) return run_monitor(o);
+
   for (int i = 0; i < 4; ++i)
     if (auto path = port_path(o, i)) comm::set_port_path(i, *path);
 
@@ -119,7 +148,9 @@ int run(int argc, char** argv) {
   // the user's and nothing has been sent to the printer.
   ui::modo_getch = keystroke_mode(o.mode);
   if (!ui::open_keyboard_files(ui::modo_getch, error)) return fail(error, 1);
-  if (!o.trace.empty() && !comm::set_trace_file(o.trace, error))
+  if (!o.trace.empty() &&
+      !comm::set_trace_file(o.trace, error,
+                            o.trace_jsonl ? comm::trace::Format::Jsonl : comm::trace::Format::Text))
     return fail("--trace: " + error, 1);
   shell_state().new_protocol_at_start = new_protocol_at_start(o);
   if (o.simulate && !start_simulator(so, error)) {

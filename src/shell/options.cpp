@@ -59,6 +59,35 @@ bool parse_options(int argc, char** argv, Options& o, std::string& error) {
       } else if (arg.substr(0, 11) == "--simulate=") {
         o.simulate = true;
         o.simulate_options = std::string(arg.substr(11));
+      } else if (is_option(arg, "--trace-format")) {
+        std::string format;
+        if (!take_value(argc, argv, i, "--trace-format", format, error)) return false;
+        if (format != "text" && format != "jsonl") {
+          error = "--trace-format is text or jsonl, not " + format;
+          return false;
+        }
+        o.trace_jsonl = format == "jsonl";
+      } else if (arg == "--monitor") {
+        o.monitor = true;
+      } else if (is_option(arg, "--printer") || is_option(arg, "--pos") ||
+                 is_option(arg, "--pos-link") || is_option(arg, "--tap-tx") ||
+                 is_option(arg, "--tap-rx")) {
+        const std::string name(arg.substr(0, arg.find('=')));
+        std::string& to = name == "--printer" ? o.printer
+                          : name == "--pos"   ? o.pos
+                          : name == "--pos-link" ? o.pos_link
+                          : name == "--tap-tx"   ? o.tap_tx
+                                                 : o.tap_rx;
+        if (!take_value(argc, argv, i, name, to, error)) return false;
+      } else if (is_option(arg, "--baud")) {
+        std::string v;
+        if (!take_value(argc, argv, i, "--baud", v, error)) return false;
+        if (v.size() > 7 || v.find_first_not_of("0123456789") != std::string::npos) {
+          error = "--baud wants a line speed in bits a second, not " + v;
+          return false;
+        }
+        o.baud = static_cast<unsigned>(std::stoul(v));
+        o.baud_given = true;
       } else if (is_option(arg, "--trace")) {
         if (!take_value(argc, argv, i, "--trace", o.trace, error)) return false;
       } else if (arg.size() >= 6 && arg.substr(0, 5) == "--com" && arg[5] >= '1' &&
@@ -90,6 +119,16 @@ bool parse_options(int argc, char** argv, Options& o, std::string& error) {
     if (have_mode) continue;
     o.mode = std::string(arg);
     have_mode = true;
+  }
+  const bool monitor_ends = !o.printer.empty() || !o.pos.empty() || !o.pos_link.empty() ||
+                            !o.tap_tx.empty() || !o.tap_rx.empty() || o.baud_given;
+  if (monitor_ends && !o.monitor) {
+    error = "--printer, --pos, --pos-link, --tap-tx, --tap-rx and --baud go with --monitor";
+    return false;
+  }
+  if (o.monitor && (have_device || o.simulate)) {
+    error = "--monitor takes its ports from --printer and --pos (or --tap-tx and --tap-rx)";
+    return false;
   }
   if (have_device) {
     if (o.com[0]) {
@@ -127,8 +166,11 @@ std::optional<std::string> port_path(const Options& o, int index) {
 
 const char* usage_text() {
   return "usage: ecf-console [--simulate[=OPTIONS]] [--com1 PATH ... --com4 PATH]\n"
-         "                   [--trace FILE] [--new-protocol] [--list-ports] [--help]\n"
-         "                   [--version] [MODE] [DEVICE]\n"
+         "                   [--trace FILE] [--trace-format=text|jsonl] [--new-protocol]\n"
+         "                   [--list-ports] [--help] [--version] [MODE] [DEVICE]\n"
+         "       ecf-console --monitor --printer PATH (--pos PATH | --pos-link LINK)\n"
+         "                   [--baud N] [--trace FILE] [--trace-format=text|jsonl]\n"
+         "       ecf-console --monitor --tap-tx PATH --tap-rx PATH [--trace FILE]\n"
          "\n"
          "  MODE                 first character 0 records the keystrokes to teclas.kbd\n"
          "                       and teclas2.kbd, 1 plays them back; otherwise live keys\n"
@@ -143,9 +185,23 @@ const char* usage_text() {
          "                       fault=FAULTS, nak=P, drop=P, garble=P, delay=MS,\n"
          "                       baud=N, ignore-rts, vanish-after=N, z-today,\n"
          "                       intervention, movement (the state it starts in)\n"
-         "  --trace FILE         append every frame sent and byte received to FILE\n"
+         "  --trace FILE         append every frame sent and byte received to FILE, in\n"
+         "                       hex, each frame and reply with its decoded line\n"
+         "  --trace-format=jsonl write the trace as one JSON object a frame or reply\n"
+         "                       (text, the default: hex lines and decoded lines)\n"
          "  --new-protocol       start with the new protocol on (the printer's return\n"
          "                       codes shown); ECF_NEW_PROTOCOL=1 does the same\n"
+         "  --monitor            stand between a point-of-sale program and its printer:\n"
+         "                       every byte forwarded both ways at once, the\n"
+         "                       conversation shown decoded (Esc or q leaves)\n"
+         "  --printer PATH       the printer's port\n"
+         "  --pos PATH           the port where the point of sale's cable comes in\n"
+         "  --pos-link LINK      or a pty of the monitor's own, reached through the\n"
+         "                       symbolic link LINK (made at start, removed at the end)\n"
+         "  --baud N             the line speed of both ports (9600)\n"
+         "  --tap-tx PATH, --tap-rx PATH\n"
+         "                       listen only, on a Y cable: the port hearing the point\n"
+         "                       of sale and the one hearing the printer; nothing is sent\n"
          "  --list-ports         list the serial devices found and exit\n"
          "  --help               show this text and exit\n"
          "  --version            show the version and exit\n";

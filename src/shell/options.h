@@ -1,10 +1,14 @@
 // The console's command line:
 //   ecf-console [--simulate[=OPTIONS]] [--com1 PATH ... --com4 PATH]
-//               [--trace FILE] [--new-protocol] [--list-ports] [--help]
+//               [--trace FILE] [--trace-format=text|jsonl] [--new-protocol]
+//               [--list-ports] [--help]
 //               [--version] [MODE] [DEVICE]
 // MODE's first character chooses the keystroke mode (0 records, 1 plays
 // back); the options may come before it.  A plain argument with a "/" in it
 // is COM1's device, as serial tools take one (`ecf-console /dev/ttyUSB0`).
+//   ecf-console --monitor --printer PATH (--pos PATH | --pos-link LINK)
+//               [--baud N] [--trace FILE]
+//   ecf-console --monitor --tap-tx PATH --tap-rx PATH [--trace FILE]
 // ECF_COM1..ECF_COM4 in the environment give the port paths that
 // --com1..--com4 and DEVICE do not; ECF_NEW_PROTOCOL=1 is --new-protocol.
 #pragma once
@@ -21,7 +25,13 @@ struct Options {
   std::string simulate_options;                 // after "--simulate="
   std::array<std::optional<std::string>, 4> com;  // --com1..--com4
   std::string trace;                            // --trace FILE
+  bool trace_jsonl = false;                     // --trace-format=jsonl
   bool new_protocol = false;                    // --new-protocol
+  // --monitor and its ends (see monitor/monitor.h)
+  bool monitor = false;
+  std::string printer, pos, pos_link, tap_tx, tap_rx;
+  unsigned baud = 9600;
+  bool baud_given = false;
   bool list_ports = false;
   bool help = false;
   bool version = false;

@@ -43,10 +43,18 @@ void recording_failed(const char* name, int error) {
   const std::string msg = std::string("Nao foi possivel gravar\r\n") + name + ":\r\n" +
                           std::strerror(error ? error : EIO) + "\r\nTeclas nao mais gravadas";
   close_keyboard_files();
-  savescr();
+  // The screen and the console's state are kept here, not in savescr's one
+  // slot, which the menu or field that asked for the key may be holding;
+  // the second byte of an extended key just read waits for its caller, not
+  // for the box.
+  const Console kept = console();
+  const Rect kept_window = lastwindow;
+  console().pending_scan = -1;
   MsgBox(msg.c_str());
   if (getch() == 0) getch();  // an extended key is taken whole
-  rstscr();
+  console() = kept;
+  lastwindow = kept_window;
+  mark_changed();
 }
 
 // Writes what `put` puts into `f` and flushes it, so that a run that is

@@ -35,9 +35,12 @@ void run_menu(const MenuTable& menu) {
                                  menu.title, n, texts.data())
             : MenuItens(menu.ci, menu.li, menu.cf, menu.lf, menu.cor_texto, menu.cor_fundo, menu.title,
                         n, texts.data(), nullptr, 0);
+    // ESC sends nothing: the menu it returns to discards before its next
+    // key.  (Discarding here too would, on a line that keeps sending, cost
+    // the operator a second key for the same ESC.)
+    if (r == kResultEsc) return;
     // Looked up at each step: a handler may start the link afresh.
     if (menu.discard_after_key) run(ui_state().after_choice_hook);
-    if (r == kResultEsc) return;
     if (r == kResultF1) {
       if (menu.f1_dump) {
         const TelaDoComando guardada;

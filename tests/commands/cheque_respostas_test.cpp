@@ -63,6 +63,30 @@ INSTANTIATE_TEST_SUITE_P(Linhas, Cmc7Test,
                                            CasoCmc7{"Of300", 300}),
                          [](const auto& row) { return std::string(row.param.nome); });
 
+// A line that never sends its zero: the reading stops past its bound,
+// says so, shows no line and reads no status out of the line's bytes.
+TEST_F(CupomTest, Cmc7LineWithoutItsZeroStopsAtTheBound) {
+  Bytes r(1, 0x06);
+  r.insert(r.end(), cmd::kCmc7Limite + 500, '7');
+  respostas = {r};
+  // Past 1024 characters the key waiting brings the wait's prompt: S goes
+  // on; Enter closes the message.
+  env.keys.push(K({'s', kEnter}));
+  cmd::LeCheque();
+  EXPECT_TRUE(env.shows("Falha: linha do CMC7 sem fim: mais de 4096 caracteres sem o byte zero")) << env.screen();
+  EXPECT_FALSE(env.shows("CMC7 ="));
+  EXPECT_FALSE(env.shows("ACK"));
+  EXPECT_EQ(env.keys.pending(), 0u);
+
+  // N at that prompt aborts the reading, which says so.
+  comm::trash_data_rx();
+  respostas = {r};
+  env.keys.push(K({'n', kEnter}));
+  cmd::LeCheque();
+  EXPECT_TRUE(env.shows("Falha: leitura do CMC7 abortada")) << env.screen();
+  EXPECT_EQ(env.keys.pending(), 0u);
+}
+
 TEST_F(CupomTest, Cmc7RefusedWithNakReadsNothing) {
   respostas = {{0x15}};
   env.keys.push(K({kEnter}));

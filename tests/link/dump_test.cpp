@@ -86,6 +86,29 @@ TEST_F(DumpTest, TheReceivedPartShowsTheReplyAndWhatWasReadAfterIt) {
   EXPECT_EQ(at(4, 2, 4), "    ");
 }
 
+// Above the hex, each part says in words what it holds: the frame named
+// with its fields, the reply read with its status texts (no time: the
+// dump has none).
+TEST_F(DumpTest, EachPartShowsItsDecodedLineAboveTheHex) {
+  exchange({0x1B, 0x1F, '0', '0', '0', '3'}, {0x06, 0x08, 0x01});
+  EXPECT_THROW(comm::DUMP_SCREEN(), platform::KeysExhausted);
+  EXPECT_EQ(ui::row_text(3).substr(2, 30), "TX 1F CancitNum  item=0003    ");
+  EXPECT_EQ(at(3, 7, 9), "02 08 00 ");
+
+  env.keys.push(keys::kEnter);
+  EXPECT_THROW(comm::DUMP_SCREEN(), platform::KeysExhausted);
+  EXPECT_EQ(ui::row_text(3).substr(2, 40), "RX ACK 08 01  Comando Invalido          ");
+
+  // Under the new protocol the reply's return code is named.
+  comm::protocolFull = 1;
+  exchange({0x1B, 0x06}, {0x06, 0x00, 0x01, 0x0C, 0x00});
+  comm::protocolFull = 0;
+  env.keys.push(keys::kEnter);
+  EXPECT_THROW(comm::DUMP_SCREEN(), platform::KeysExhausted);
+  EXPECT_EQ(ui::row_text(3).substr(2, 67),
+            "RX ACK 00 01  return code 12 RETORNO_IMPRESSORA_CABECA_LEVANTADA   ");
+}
+
 // More than one page (304 bytes) of reply: a key between pages, and ESC
 // there ends the dump with no further key.
 TEST_F(DumpTest, ALongReplyPagesAndEscEndsIt) {
@@ -190,12 +213,12 @@ TEST_F(DumpTest, AReplyLongerThanTheRingShowsItsLastBytesAndTheirCount) {
   EXPECT_EQ(at(last_row, 7, 3 * (shown - last_off)), hex_line(reply, first + last_off, shown - last_off));
 }
 
-// A short reply says nothing more than its bytes.
+// A short reply says nothing more than its bytes and its decoded line.
 TEST_F(DumpTest, AShortReplyHasNoCountLine) {
   exchange({0x1B, 0x13}, {0x06, 0x00, 0x00});
   env.keys.push(keys::kEnter);
   EXPECT_THROW(comm::DUMP_SCREEN(), platform::KeysExhausted);
-  EXPECT_EQ(at(2, 10, 60), std::string(60, ' '));
+  EXPECT_EQ(at(2, 2, 68), "RX ACK 00 00  ok" + std::string(52, ' '));
 }
 
 TEST_F(DumpTest, TheReceivedBytesAreFollowedAcrossTheRingsWrap) {

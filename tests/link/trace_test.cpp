@@ -1,10 +1,14 @@
 // The --trace file: frames sent and bytes received, in time order, in hex
 // and as characters.
 #include <filesystem>
+#include <map>
+#include <sstream>
+#include <vector>
 
 #include "link/detect.h"
 #include "link/trace.h"
 #include "link_fixture.h"
+#include "support/json_check.h"
 #include "support/scratch.h"
 
 namespace link_test {
@@ -94,6 +98,86 @@ TEST_F(TraceTest, ProbeBytesSentOneByOneMakeOneRecord) {
   const std::string t = contents();
   EXPECT_NE(t.find(" TX 0000  02 04 00 1B 13 2E 00 "), std::string::npos) << t;
   EXPECT_NE(t.find(" RX 0000  06 "), std::string::npos) << t;
+}
+
+// Under the hex of each frame and of each reply, its decoded line, marked
+// "==": the command named with its fields, the reply read.  Texts are
+// UTF-8 as in the rest of the file, control bytes written as \xNN.
+TEST_F(TraceTest, EachFrameAndReplyHasItsDecodedLineUnderItsHex) {
+  std::string error;
+  ASSERT_TRUE(comm::set_trace_file(file_.string(), error)) << error;
+  std::vector<Bytes> replies = {{0x06, 0x00, 0x00}, {0x15}, {0x06, 0x08, 0x01}};
+  size_t next = 0;
+  fake->on_frame = [&](const Bytes&) { fake->arrive_after(5, replies.at(next++)); };
+  std::string texto = "\x1B\x14S\xC6o\nPaulo";  // "São", a line feed
+  comm::Transmite(texto.data(), 0, 0);
+  comm::getdado(1000);
+  comm::getdado(1000);
+  char leitura[] = "\x1B\x06";
+  comm::Transmite(leitura, 0, 0);
+  char item[] = "\x1B\x1F" "0003";
+  comm::Transmite(item, 0, 0);
+  comm::getdado(1000);
+  comm::getdado(1000);
+  const std::string t = contents();
+  const std::vector<std::string> in_order = {
+      " TX 0000  02 0D 00 1B 14 53 C6",
+      " == TX 14 Naofiscal  texto=S\xC3\xA3o\\x0APaulo\n",
+      " RX 0000  06 00 00",
+      " == RX ACK 00 00  ok  ",
+      " TX 0000  02 04 00 1B 06 21 00",
+      " == TX 06 LeituraX\n",
+      " RX 0000  15",
+      " == RX NAK  ",
+      " == TX 1F CancitNum  item=0003\n",
+      " == RX ACK 08 01  Comando Invalido  "};
+  size_t at = 0;
+  for (const std::string& want : in_order) {
+    const size_t found = t.find(want, at);
+    ASSERT_NE(found, std::string::npos) << "no \"" << want << "\" after " << at << " in\n" << t;
+    at = found + want.size();
+  }
+}
+
+// In JSON lines every line is one valid JSON object: the opening, then one
+// a frame or reply, the texts in UTF-8 with control bytes escaped; no hex
+// lines.
+TEST_F(TraceTest, JsonLinesHoldOneValidObjectAFrameOrReply) {
+  std::string error;
+  ASSERT_TRUE(comm::set_trace_file(file_.string(), error, comm::trace::Format::Jsonl)) << error;
+  fake->arrive_now({'z'});  // late, discarded before the frame: a note and stray bytes
+  fake->on_frame = [&](const Bytes&) { fake->arrive_after(5, {0x06, 0x00, 0x00}); };
+  std::string texto = "\x1B\x14S\xC6o\n\"Paulo\"\x1B";
+  comm::Transmite(texto.data(), 0, 0);
+  comm::getdado(1000);
+  comm::getdado(1000);
+  const std::string t = contents();
+  std::istringstream lines(t);
+  std::map<std::string, std::map<std::string, std::string>> by_type;
+  for (std::string l; std::getline(lines, l);) {
+    const auto o = testing_support::JsonReader::object(l);
+    ASSERT_TRUE(o.has_value()) << "not one JSON object: " << l;
+    const std::string type = o->count("opened") ? "opened" : o->at("type");
+    EXPECT_EQ(by_type.count(type), 0u) << "two of " << type << " in\n" << t;
+    by_type[type] = *o;
+  }
+  ASSERT_EQ(by_type.size(), 5u) << t;
+  EXPECT_EQ(by_type["discarded"].at("count"), "1");
+  EXPECT_EQ(by_type["stray"].at("bytes"), "7A");
+  const auto& frame = by_type["frame"];
+  EXPECT_EQ(frame.at("dir"), "tx");
+  EXPECT_EQ(frame.at("handler"), "Naofiscal");
+  EXPECT_EQ(frame.at("command"), "20");
+  EXPECT_EQ(frame.at("bytes").substr(0, 14), "02 10 00 1B 14");
+  EXPECT_NE(frame.at("fields").find("\"value\":\"S\xC3\xA3o\\u000A\\\"Paulo\\\"\\u001B\""),
+            std::string::npos)
+      << frame.at("fields");
+  const auto& reply = by_type["reply"];
+  EXPECT_EQ(reply.at("dir"), "rx");
+  EXPECT_EQ(reply.at("reply"), "ACK");
+  EXPECT_EQ(reply.at("executed"), "true");
+  EXPECT_EQ(reply.at("exchange"), frame.at("exchange"));
+  EXPECT_EQ(reply.at("line").substr(0, 18), "RX ACK 00 00  ok  ");
 }
 
 // The trace is part of the link's state: a fresh link closes it, with the

@@ -346,5 +346,28 @@ TEST_F(WaitTest, DiscardGoesOnUntil100msOfQuiet) {
   EXPECT_EQ(comm::getdado(1000), 4);
 }
 
+// A printer that keeps sending: the discard goes on while the line is
+// busy, but once it has not gone quiet for 2 s a key ends it; the key stays
+// for the menu that runs the discard, and a box says the line is busy.
+TEST_F(WaitTest, DiscardOfABusyLineEndsOnAKeyAfterTwoSeconds) {
+  for (uint64_t t = 0; t < 10000; t += 10) fake->arrive_at(t, {0x5A});
+  env.keys.push(keys::kEsc, 500);
+  comm::trash_data_rx();
+  EXPECT_GE(env.clock.now_ms(), 2000u);
+  EXPECT_LT(env.clock.now_ms(), 2200u);
+  EXPECT_EQ(env.keys.pending(), 1u) << "the key is the menu's";
+  EXPECT_NE(env.screen().find("A impressora continua enviando."), std::string::npos) << env.screen();
+}
+
+// Without a key the busy line is discarded to its end, and the quiet after
+// it ends the step as before.
+TEST_F(WaitTest, DiscardOfABusyLineWithoutAKeyRunsToTheQuiet) {
+  for (uint64_t t = 0; t < 3000; t += 10) fake->arrive_at(t, {0x5A});
+  comm::trash_data_rx();
+  EXPECT_GE(env.clock.now_ms(), 3000u);
+  EXPECT_FALSE(comm::tem_dado());
+  EXPECT_EQ(env.screen().find("continua enviando"), std::string::npos);
+}
+
 }  // namespace
 }  // namespace link_test

@@ -62,7 +62,7 @@ const Case kCases[] = {
     {"CancelWithConsumer",
      {{Dir::Tx, frame(ESC + "\x0E" "12345678901                  JOSE"), 0}, {Dir::Rx, ACK + std::string("\0\0", 2), 38}},
      {"TX 0E CancelaCupomFiscal  CPF=12345678901  nome=JOSE", "RX ACK 00 00  ok  38 ms"}},
-    {"Nak", {{Dir::Tx, frame(ESC + "\x06"), 0}, {Dir::Rx, NAK, 5}}, {"TX 06 LeituraX", "RX NAK  5 ms"}},
+    {"Nak", {{Dir::Tx, frame(ESC + "\x06"), 0}, {Dir::Rx, NAK, 5}}, {"TX 06 LeituraX", "RX NAK  5.0 ms"}},
     {"CommandRefusedByStatusBits",
      {{Dir::Tx, frame(ESC + "\x06"), 0}, {Dir::Rx, ACK + "\x08\x01", 10}},
      {"TX 06 LeituraX", "RX ACK 08 01  Comando Invalido  10 ms"}},
@@ -71,35 +71,35 @@ const Case kCases[] = {
      {"TX 06 LeituraX", "RX ACK 40 00  Pouco Papel  ok  10 ms"}},
     {"St2BitZeroAlone",
      {{Dir::Tx, frame(ESC + "\x06"), 0}, {Dir::Rx, ACK + std::string("\0\x01", 2), 1}},
-     {"TX 06 LeituraX", "RX ACK 00 01  Comando N\xC6o Executado  1 ms"}},
+     {"TX 06 LeituraX", "RX ACK 00 01  Comando N\xC6o Executado  1.0 ms"}},
     {"NewProtocolReturnCode",
      {{Dir::Tx, frame(FS + "\x06"), 0}, {Dir::Rx, ACK + std::string("\0\x01\x0C\0", 4), 2}},
      {"TX 06 LeituraX",
-      "RX ACK 00 01  return code 12 RETORNO_IMPRESSORA_CABECA_LEVANTADA  2 ms"}},
+      "RX ACK 00 01  return code 12 RETORNO_IMPRESSORA_CABECA_LEVANTADA  2.0 ms"}},
     {"NewProtocolCodePastTheTable",
      {{Dir::Tx, frame(FS + "\x06"), 0}, {Dir::Rx, ACK + std::string("\0\x01\xF4\x01", 4), 2}},
-     {"TX 06 LeituraX", "RX ACK 00 01  return code 500 RETORNO_DESCONHECIDO  2 ms"}},
+     {"TX 06 LeituraX", "RX ACK 00 01  return code 500 RETORNO_DESCONHECIDO  2.0 ms"}},
     {"NewProtocolOk",
      {{Dir::Tx, frame(FS + "\x06"), 0}, {Dir::Rx, ACK + std::string("\0\0\0\0", 4), 2}},
-     {"TX 06 LeituraX", "RX ACK 00 00  ok  2 ms"}},
+     {"TX 06 LeituraX", "RX ACK 00 00  ok  2.0 ms"}},
     {"RegisterReadByLength",
      {{Dir::Tx, frame(ESC + "#\x06"), 0}, {Dir::Rx, ACK + std::string("\0\x12\x34\0\0", 5), 7}},
-     {"TX 23 Menu6b  registro=6", "RX ACK 00 00  reg 6 [3] 00 12 34  ok  7 ms"}},
+     {"TX 23 Menu6b  registro=6", "RX ACK 00 00  reg 6 [3] 00 12 34  ok  7.0 ms"}},
     {"FixedReplyInPieces",
      {{Dir::Tx, frame(ESC + "\x1E"), 0},
       {Dir::Rx, ACK + std::string("\0", 1), 3},
       {Dir::Rx, std::string("\0\x07\0", 3), 4},
       {Dir::Rx, std::string("\0", 1), 9}},
-     {"TX 1E RecSeq", "RX ACK 00 00  [3] 00 00 07  ok  9 ms"}},
+     {"TX 1E RecSeq", "RX ACK 00 00  [3] 00 00 07  ok  9.0 ms"}},
     {"TextUpToEtx",
      {{Dir::Tx, frame(ESC + "E"), 0}, {Dir::Rx, ACK + std::string("\0\0", 2) + "LEITURA X\r\n\x03", 40}},
      {"TX 45 LeitxSerial", "RX ACK 00 00  text [11] \"LEITURA X\\x0D\\x0A\"  ok  40 ms"}},
     {"UnknownCommandShownByNumberAndBytes",
      {{Dir::Tx, frame(ESC + "\xF0" "AB"), 0}, {Dir::Rx, ACK + std::string("\0\0", 2), 3}},
-     {"TX F0 (unknown)  dados=41 42", "RX ACK 00 00  ok  3 ms"}},
+     {"TX F0 (unknown)  dados=41 42", "RX ACK 00 00  ok  3.0 ms"}},
     {"BadSum",
      {{Dir::Tx, std::string("\x02\x04\x00\x1B\x06\x22\x00", 7), 0}, {Dir::Rx, NAK, 2}},
-     {"TX broken frame: bad sum  06 LeituraX", "RX NAK  2 ms"}},
+     {"TX broken frame: bad sum  06 LeituraX", "RX NAK  2.0 ms"}},
     {"BadLength",
      {{Dir::Tx, std::string("\x02\x01\x00", 3), 0}},
      {"TX broken frame: bad length 1"}},
@@ -108,22 +108,22 @@ const Case kCases[] = {
      {"TX broken frame: short (4 bytes)"}},
     {"StrayBetweenFrames",
      {{Dir::Tx, "xy", 0}, {Dir::Tx, frame(ESC + "\x06"), 1}, {Dir::Rx, ACK + std::string("\0\0", 2), 2}},
-     {"TX stray [2] 78 79", "TX 06 LeituraX", "RX ACK 00 00  ok  1 ms"}},
+     {"TX stray [2] 78 79", "TX 06 LeituraX", "RX ACK 00 00  ok  1.0 ms"}},
     {"LateBytesAfterTheReply",
      {{Dir::Tx, frame(ESC + "\x06"), 0}, {Dir::Rx, ACK + std::string("\0\0", 2) + "zz", 2}},
-     {"TX 06 LeituraX", "RX ACK 00 00  ok  2 ms", "RX stray [2] 7A 7A"}},
+     {"TX 06 LeituraX", "RX ACK 00 00  ok  2.0 ms", "RX stray [2] 7A 7A"}},
     {"GarbageBeforeTheAck",
      {{Dir::Tx, frame(ESC + "\x06"), 0}, {Dir::Rx, "\xFF" + ACK + std::string("\0\0", 2), 2}},
-     {"TX 06 LeituraX", "RX stray [1] FF", "RX ACK 00 00  ok  2 ms"}},
+     {"TX 06 LeituraX", "RX stray [1] FF", "RX ACK 00 00  ok  2.0 ms"}},
     {"ReplyCutByTheNextFrame",
      {{Dir::Tx, frame(ESC + "\x1E"), 0},
       {Dir::Rx, ACK + "\x01", 1},
       {Dir::Tx, frame(ESC + "\x06"), 5},
       {Dir::Rx, NAK, 6}},
-     {"TX 1E RecSeq", "RX ACK  [1] 01  (incomplete)  1 ms", "TX 06 LeituraX", "RX NAK  1 ms"}},
+     {"TX 1E RecSeq", "RX ACK  [1] 01  (incomplete)  1.0 ms", "TX 06 LeituraX", "RX NAK  1.0 ms"}},
     {"BadLead",
      {{Dir::Tx, frame("A\x06"), 0}, {Dir::Rx, NAK, 1}},
-     {"TX lead 41 (neither ESC nor FS)  06 LeituraX", "RX NAK  1 ms"}},
+     {"TX lead 41 (neither ESC nor FS)  06 LeituraX", "RX NAK  1.0 ms"}},
     {"AmountsAndDates",
      {{Dir::Tx, frame(ESC + "\x05" "311205235900"), 0}},
      {"TX 05 Reducao  data_hora=31/12/05 23:59:00"}},
@@ -238,6 +238,51 @@ TEST(Status, TextsFollowTheDisplayOrder) {
   EXPECT_EQ(texts(0, 0x01), V{});
   EXPECT_STREQ(protocol::return_code_name(7), "RETORNO_CF_ABERTO");
   EXPECT_EQ(protocol::return_code_name(192), nullptr);
+}
+
+}  // namespace
+
+namespace {
+
+// Every row of the command table is reached by a payload laid out as the
+// row says (no earlier row takes it), the layout fills a row's exact
+// length where it has one, and the payload decodes with nothing cut or
+// left over.
+TEST(CommandTable, EveryRowIsReachedByItsOwnLayout) {
+  for (const protocol::CommandSpec& row : protocol::command_table()) {
+    std::string p = {'\x1B', static_cast<char>(row.number)};
+    for (const protocol::FieldSpec& f : row.fields) {
+      if (std::string_view(f.name) == "sub") {
+        p += static_cast<char>(row.sub);
+        continue;
+      }
+      if (f.zero_ended) {
+        p += std::string("X\0", 2);
+        continue;
+      }
+      const std::size_t w = f.width ? f.width : 5;
+      switch (f.kind) {
+        case protocol::FieldKind::Text: p += std::string(w, 'T'); break;
+        case protocol::FieldKind::Flag: p += std::string(w, 'A'); break;
+        case protocol::FieldKind::Byte:
+        case protocol::FieldKind::Bytes: p += std::string(w, '\x01'); break;
+        default: p += std::string(w, '1'); break;
+      }
+    }
+    // A sub-command that is no field of its own begins the first field.
+    if (row.sub >= 0 && p.size() >= 3) p[2] = static_cast<char>(row.sub);
+    if (row.probe) p[row.probe_at] = row.probe[0];
+    SCOPED_TRACE(std::string(row.handler) + " " + std::to_string(row.number));
+    if (row.length >= 0) {
+      EXPECT_EQ(p.size(), static_cast<std::size_t>(row.length));
+    }
+    const auto f = protocol::decode_payload(p);
+    EXPECT_EQ(f.spec, &row) << (f.spec ? f.spec->handler : "none");
+    for (const protocol::Field& x : f.fields) {
+      EXPECT_FALSE(x.partial) << x.name;
+      EXPECT_STRNE(x.name, "resto");
+    }
+  }
 }
 
 }  // namespace

@@ -52,12 +52,24 @@ TEST(ParseOptions, AcceptsEveryOptionInBothFormsAndBeforeTheMode) {
   EXPECT_EQ(p.simulate_options, "");
   EXPECT_TRUE(p.list_ports && p.help && p.version);
   EXPECT_EQ(p.mode, "");
+  EXPECT_FALSE(p.trace_jsonl);
+
+  for (const std::vector<std::string>& args :
+       {std::vector<std::string>{"--trace-format=jsonl"}, {"--trace-format", "jsonl"}}) {
+    Options q;
+    ASSERT_TRUE(parse(args, q, error)) << error;
+    EXPECT_TRUE(q.trace_jsonl);
+    EXPECT_EQ(q.trace, "");
+  }
+  Options t;
+  ASSERT_TRUE(parse({"--trace-format=jsonl", "--trace-format=text"}, t, error)) << error;
+  EXPECT_FALSE(t.trace_jsonl);
 }
 
 TEST(ParseOptions, RefusesWhatItDoesNotKnow) {
   for (const std::vector<std::string>& args :
        {std::vector<std::string>{"--frobnicate"}, {"--com5", "/dev/x"}, {"--com1"},
-        {"--trace"}, {"--simulatex"}}) {
+        {"--trace"}, {"--simulatex"}, {"--trace-format=xml"}, {"--trace-format"}}) {
     Options o;
     std::string error;
     EXPECT_FALSE(parse(args, o, error)) << args[0];

@@ -1,16 +1,18 @@
 // The detail-tape script in the real console on a real terminal, against
-// the built-in simulated coupon printer: from the demonstration menu's
-// entry A to "FIM.", with the simulator's paper holding every document of
-// the tape.
+// the built-in simulated coupon printer, from the FITA.INI the repository
+// ships (the README's recipe): from the demonstration menu's entry A to
+// "FIM.", with the simulator's paper holding every document of the tape.
 #include <gtest/gtest.h>
 
 #include <unistd.h>
 
+#include <filesystem>
 #include <fstream>
 #include <string>
 #include <vector>
 
 #include "support/fita_ini_sample.h"
+#include "support/scratch.h"
 #include "tmux_session.h"
 
 namespace {
@@ -21,7 +23,11 @@ class FitaUnderTmux : public terminal_test::SimulatedConsole {
     SimulatedConsole::SetUp();
     if (!ready()) return;
     wait_ms_ = 10000;
-    std::ofstream(dir_ + "/FITA.INI", std::ios::binary) << testing_support::fita_ini_sample();
+    // The example the repository ships (examples/FITA.INI), which the
+    // README's recipe loads with "[ 0 ] - Default": the same record as the
+    // other tests' sample.
+    std::filesystem::copy_file(std::string(ECF_SOURCE_DIR) + "/examples/FITA.INI", dir_ + "/FITA.INI");
+    ASSERT_EQ(testing_support::read_file(dir_ + "/FITA.INI"), testing_support::fita_ini_sample());
     start("paper=paper.txt");
     ASSERT_TRUE(wait_for("Impressoras Fiscais Com MFD"));
   }

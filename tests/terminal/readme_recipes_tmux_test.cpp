@@ -1,8 +1,8 @@
 // The README's practice recipes, keyed as it says, in the real console on a
 // real terminal against its simulated printer: the Z of the day kept in a
 // state file and the next day started with tomorrow's clock; the new
-// protocol from the command line, whose status window names a refusal; the
-// detail tape from the example FITA.INI that the repository ships.
+// protocol from the command line, whose status window names a refusal. (The
+// detail tape from the shipped FITA.INI is the detail-tape terminal case.)
 #include <gtest/gtest.h>
 
 #include <unistd.h>
@@ -28,7 +28,10 @@ class ReadmeRecipes : public terminal_test::SimulatedConsole {
   // passes its arguments on), from the scratch folder.
   void run(const std::vector<std::string>& args) {
     std::string line = shell_quote(ECF_CONSOLE_BIN);
-    for (const std::string& a : args) line += " " + shell_quote(a);
+    for (const std::string& a : args) {
+      line += ' ';
+      line += shell_quote(a);
+    }
     std::ofstream(dir_ + "/run.sh") << "ulimit -c 0\n" << line << "\n"
                                     << "echo \"EXIT:$?\"\n"
                                     << "exec sleep 300\n";
@@ -116,29 +119,6 @@ TEST_F(ReadmeRecipes, TheNewProtocolFromTheCommandLineNamesARefusal) {
   EXPECT_FALSE(answered("Abre Cupom Fiscal"));
   step({"Escape"}, "Demonstracao");
   leave();
-}
-
-TEST_F(ReadmeRecipes, TheDetailTapeFromTheShippedExample) {
-  if (!ready()) return;
-  wait_ms_ = 10000;
-  std::filesystem::copy_file(std::string(ECF_SOURCE_DIR) + "/examples/FITA.INI", dir_ + "/FITA.INI");
-  run({"--simulate"});
-  step({"4"}, "Demonstracao");
-  step({"A"}, "Fita Detalhe");
-  step({"0"}, "Horario de Verao?");
-  step({"0"}, "Bilhete de Passagem?");
-  step({"0"}, "Pressione Qualquer tecla para continuar");
-  step({"Enter"}, "Informacoes do estado geral da impressora");
-  step({"Escape"}, "Mais...");
-  step({"Enter"}, "Caso as informacoes acima estejam corretas");
-  step({"s"}, "aliquotas programadas");
-  step({"s"}, "Fita para Restaurantes?");
-  step({"0"}, "O proximo relatorio sera uma reducao Z.");
-  // Keys typed within the warning's first second are dropped.
-  ::usleep(1'500'000);
-  step({"s"}, "FIM.");
-  const std::string s = session_->capture_text();
-  EXPECT_EQ(s.find("Erro na Execucao do Comando"), std::string::npos) << s;
 }
 
 }  // namespace

@@ -124,6 +124,28 @@ TEST_F(KeyboardTest, ARecordingThatCannotBeWrittenIsSaidOnceAndTheConsoleGoesOn)
   EXPECT_EQ(read_file("teclas.kbd"), "");
 }
 
+// The key that met the full disk was an extended one, read as characters:
+// its second byte still goes to the caller after the box, and the screen
+// under the box (a menu's, whose own saved screen is not touched) is back.
+TEST_F(KeyboardTest, AFailedRecordingOfAnExtendedKeyKeepsItsSecondByteAndTheScreen) {
+  start(1);
+  ui::savescr();  // as a menu does before it draws
+  ui::gotoxy(5, 5);
+  ui::cputs("MENU");
+  const auto before = ui::console().cells;
+  env.keys.push({keys::kUp, keys::kEnter});
+  {
+    testing_support::FileSizeLimit full(0);
+    ASSERT_TRUE(full.ok());
+    EXPECT_EQ(ui::getch2(), 0);
+    EXPECT_EQ(ui::getch2(), 0x48);
+  }
+  EXPECT_EQ(env.keys.pending(), 0u);
+  EXPECT_TRUE(ui::console().cells == before) << env.screen();
+  ui::rstscr();  // the menu's own saved screen: the blank one
+  EXPECT_FALSE(env.shows("MENU")) << env.screen();
+}
+
 TEST_F(KeyboardTest, KeysWithAScanCodeAbove127RecordAndReplayAsTheSameWord) {
   start(1);
   const int f12 = keys::function_key(12);

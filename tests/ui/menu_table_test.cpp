@@ -95,15 +95,17 @@ TEST_F(MenuTable, ShowsTheTitleAndOnlyTheEntriesWithAText) {
 }
 
 // The step after the key comes before the handler (what the printer sent
-// while the menu waited is gone when the command starts) and after ESC;
-// F1 runs its hook and comes back to the menu.  A table that asks for
-// neither runs neither.
+// while the menu waited is gone when the command starts), never after ESC
+// (the menu returned to discards before its next key, and a line that
+// keeps sending would cost a second key for the same ESC); F1 runs its
+// hook and comes back to the menu.  A table that asks for neither runs
+// neither.
 TEST_F(MenuTable, RunsTheHooksWhereTheTableAsksAndInOrder) {
   struct Row {
     bool discard, f1;
     const char* seen;
   };
-  const Row rows[] = {{true, true, "A0AFA3A"}, {false, true, "0F3"}, {true, false, "A0AA3A"}, {false, false, "03"}};
+  const Row rows[] = {{true, true, "A0AFA3"}, {false, true, "0F3"}, {true, false, "A0AA3"}, {false, false, "03"}};
   for (const Row& r : rows) {
     SCOPED_TRACE(testing::Message() << "discard " << r.discard << ", F1 " << r.f1);
     seen.clear();
@@ -118,6 +120,60 @@ TEST_F(MenuTable, WithoutHooksF1AndTheKeysStillWork) {
   env.keys.push({keys::kF1, key('1'), keys::kEsc});
   ui::run_menu(table());
   EXPECT_EQ(ran, (std::vector<int>{1}));
+}
+
+// What a handler or the F1 view draws is gone when the menu comes back:
+// screen, window and cursor are those the entry was chosen from, at each
+// pass of the menu.
+TEST_F(MenuTable, EachEntryLeavesTheScreenItWasChosenFrom) {
+  ui::clrscr();
+  ui::cputs("fundo");
+  ui::window(3, 4, 40, 12);
+  ui::gotoxy(2, 3);
+  ui::textcolor(ui::YELLOW);
+  const ui::Console antes = ui::console();
+  static std::vector<platform::CellScreen>* vistas = nullptr;
+  std::vector<platform::CellScreen> v;
+  vistas = &v;
+  auto desenha = [] {
+    ui::CreateWindow(30, 11, 50, 16);
+    ui::cputs("STATUS");
+    ui::textbackground(ui::RED);
+  };
+  ui::set_menu_f1_hook(desenha);
+  // The screen each time the menu is about to read a key.
+  ui::set_menu_discard_hook([] { vistas->push_back(ui::console().cells); });
+  ui::MenuTable t = table();
+  t.entries[0].handler = desenha;
+  env.keys.push({key('0'), keys::kF1, key('0'), keys::kEsc});
+  ui::run_menu(t);
+  ui::set_menu_discard_hook(nullptr);
+  vistas = nullptr;
+  ASSERT_EQ(v.size(), 4u);
+  for (std::size_t i = 1; i < v.size(); ++i) EXPECT_EQ(v[i], v[0]) << "pass " << i;
+  const ui::Console& depois = ui::console();
+  EXPECT_EQ(depois.cells, antes.cells);
+  EXPECT_EQ(depois.win, antes.win);
+  EXPECT_EQ(depois.x, antes.x);
+  EXPECT_EQ(depois.y, antes.y);
+}
+
+// Saves of this kind nest: an inner one puts back its own screen, the
+// outer one the first.
+TEST_F(MenuTable, CommandScreensNest) {
+  ui::cputs("um");
+  const platform::CellScreen primeira = ui::console().cells;
+  {
+    const ui::TelaDoComando fora;
+    ui::cputs(" dois");
+    const platform::CellScreen segunda = ui::console().cells;
+    {
+      const ui::TelaDoComando dentro;
+      ui::clrscr();
+    }
+    EXPECT_EQ(ui::console().cells, segunda);
+  }
+  EXPECT_EQ(ui::console().cells, primeira);
 }
 
 }  // namespace
