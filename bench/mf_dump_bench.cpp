@@ -93,7 +93,9 @@ Run run_once(const std::string& dir, bool big) {
   if (con == 0) {
     if (chdir(dir.c_str()) != 0) _exit(126);
     setenv("TERM", "xterm-256color", 1);
-    execl(ECF_CONSOLE_BIN, ECF_CONSOLE_BIN, "--com1", sim_path.c_str(), static_cast<char*>(nullptr));
+    // ECF_CONSOLE names another build to compare (an older one, say).
+    const char* bin = std::getenv("ECF_CONSOLE") ? std::getenv("ECF_CONSOLE") : ECF_CONSOLE_BIN;
+    execl(bin, bin, "--com1", sim_path.c_str(), static_cast<char*>(nullptr));
     _exit(127);
   }
   std::string out;

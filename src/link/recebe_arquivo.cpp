@@ -153,7 +153,9 @@ Recepcao RecebeArquivo(const PedidoRecepcao& p) {
         break;
       }
       const bool devido = ui::refresh_due();
-      if (p.tecla_para && (olha_tecla || devido) && ui::kbhit()) {
+      // The look does not show the screen: the counter drawn before each
+      // wait would otherwise be shown at every block, not when it is due.
+      if (p.tecla_para && (olha_tecla || devido) && ui::key_waiting()) {
         r.fim = FimRecepcao::Tecla;
         mostra(n);
         break;

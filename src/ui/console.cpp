@@ -236,6 +236,8 @@ bool kbhit() {
   return platform::current().keyboard->key_waiting();
 }
 
+bool key_waiting() { return g_console.pending_scan >= 0 || platform::current().keyboard->key_waiting(); }
+
 int getch() {
   Console& c = g_console;
   if (c.pending_scan >= 0) {

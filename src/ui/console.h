@@ -71,6 +71,10 @@ int vcprintf(const char* fmt, va_list ap);
 // one key word.  These read the live keyboard; the system's recorded keys go
 // through getch2/bioskey2 (ui/keyboard.h).
 bool kbhit();
+// Whether a key is waiting, like kbhit, but without showing the screen
+// first: for a loop that shows the screen on its own schedule (a
+// reception) and must not draw it at every look.
+bool key_waiting();
 int getch();
 int bioskey(int cmd);
 
