@@ -10,7 +10,11 @@ namespace info {
 // reading: the step and the reason are shown, the image is put back as
 // the reading found it (info_completa included), no screen of it is
 // shown, and ESC (27) is returned.
-int Rec_info();
+// `completa`, when given, says whether this reading ran to its end: a
+// reading that stopped never counts as complete, whatever the image held
+// before it (the detail-tape script asks, and checks nothing on an old
+// image).
+int Rec_info(bool* completa = nullptr);
 
 // The information menu (demonstration menu entry 5); returns the last
 // choice (27).

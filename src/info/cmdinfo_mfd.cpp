@@ -39,21 +39,20 @@ int Rec_info_MFD() {
 
   const PassoMFD& primeiro = kPassosMFD[0];
   progresso(primeiro.mensagem);
-  char Protocolo[3] = {0x1B, static_cast<char>(primeiro.cmd2), 0};
-  comm::Transmite(Protocolo, 1, 2);
+  int tentativas = 0;
   // The status read answers with the status alone: it is the data.
-  const comm::StatusReply st = comm::take_status(1000);
+  const comm::StatusReply st = le_status(static_cast<char>(primeiro.cmd2), tentativas);
   if (!st.acknowledged() || (st.has_code && st.code != 0))
-    return interrompida(primeiro.mensagem, comm::describe(st));
+    return interrompida(primeiro.mensagem, motivo(comm::describe(st), tentativas));
   lido.status[0] = st.st1;
   lido.status[1] = st.st2;
 
   for (size_t i = 1; i < std::size(kPassosMFD); ++i) {
     const PassoMFD& p = kPassosMFD[i];
     progresso(p.mensagem);
-    const comm::Reading r = comm::receive_n_bytes(p.n, static_cast<char>(p.cmd1), static_cast<char>(p.cmd2),
-                                      base + p.destino);
-    if (!r.complete()) return interrompida(p.mensagem, describe(r));
+    const comm::Reading r =
+        le_passo(p.n, static_cast<char>(p.cmd1), static_cast<char>(p.cmd2), base + p.destino, tentativas);
+    if (!r.complete()) return interrompida(p.mensagem, motivo(describe(r), tentativas));
   }
   infoMFD = lido;
   infoMFD_completa = true;

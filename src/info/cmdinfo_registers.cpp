@@ -97,6 +97,34 @@ int interrompida(const char* msg, const std::string& why) {
 
 namespace {
 
+bool repete(comm::Reply r) { return r == comm::Reply::Refused || r == comm::Reply::Unanswered; }
+
+}  // namespace
+
+comm::Reading le_passo(int n, char cmd1, char cmd2, unsigned char* ptr, int& tentativas) {
+  comm::Reading r;
+  for (tentativas = 1;; ++tentativas) {
+    r = comm::receive_n_bytes(n, cmd1, cmd2, ptr);
+    if (r.complete() || !repete(r.status.reply) || tentativas > kRepeticoes) return r;
+  }
+}
+
+comm::StatusReply le_status(char cmd2, int& tentativas) {
+  comm::StatusReply st;
+  for (tentativas = 1;; ++tentativas) {
+    char Protocolo[3] = {0x1B, cmd2, 0};
+    comm::Transmite(Protocolo, 1, 2);
+    st = comm::take_status(1000);
+    if (st.acknowledged() || !repete(st.reply) || tentativas > kRepeticoes) return st;
+  }
+}
+
+std::string motivo(const std::string& why, int tentativas) {
+  return tentativas > 1 ? why + " (" + std::to_string(tentativas) + " tentativas)" : why;
+}
+
+namespace {
+
 // The image as it was before a reading, put back when the reading stops:
 // a stopped reading leaves the last complete one (or the zeros of the
 // start) and never a mix of the two.
@@ -126,17 +154,18 @@ int para(const Anterior& antes, const char* msg, const std::string& why) {
 
 }  // namespace
 
-int Rec_info() {
+int Rec_info(bool* completa) {
+  if (completa) *completa = false;
   const Anterior antes;
   ui::CreateWindow(20, 10, 60, 13);
 
   const char* const primeiro = "1 - Recebendo Status";
   progresso(primeiro);
-  char Protocolo[3] = {0x1B, 0x13, 0};
-  comm::Transmite(Protocolo, 1, 2);
+  int tentativas = 0;
   // The status read answers with the status alone: it is the data.
-  const comm::StatusReply st = comm::take_status(1000);
-  if (!st.acknowledged() || (st.has_code && st.code != 0)) return para(antes, primeiro, comm::describe(st));
+  const comm::StatusReply st = le_status(0x13, tentativas);
+  if (!st.acknowledged() || (st.has_code && st.code != 0))
+    return para(antes, primeiro, motivo(comm::describe(st), tentativas));
   info.status[0] = st.st1;
   info.status[1] = st.st2;
 
@@ -144,10 +173,11 @@ int Rec_info() {
   const Passo* k = passos(count);
   for (size_t i = 0; i < count; ++i) {
     progresso(k[i].msg);
-    const comm::Reading r = comm::receive_n_bytes(k[i].n, k[i].cmd1, k[i].cmd2, k[i].into);
-    if (!r.complete()) return para(antes, k[i].msg, describe(r));
+    const comm::Reading r = le_passo(k[i].n, k[i].cmd1, k[i].cmd2, k[i].into, tentativas);
+    if (!r.complete()) return para(antes, k[i].msg, motivo(describe(r), tentativas));
   }
   info_completa = true;
+  if (completa) *completa = true;
   return show_info();
 }
 

@@ -62,10 +62,14 @@ bool introducao() {
   while (ui::kbhit()) (void)ui::getch();
   if (tecla() == 27) return false;
   comm::trash_data_rx();
-  (void)info::Rec_info();
-  // A reading that stopped put the old image back: the checks below must
-  // not be made on it.
-  return info::info_completa;
+  bool completa = false;
+  (void)info::Rec_info(&completa);
+  // A reading that stopped put the old image back, with its completeness:
+  // the checks below must not be made on it, even when an earlier reading
+  // was complete.
+  if (!completa)
+    aviso("Leitura da impressora interrompida:\r\nas verificacoes nao podem ser feitas.\r\nFita detalhe encerrada.");
+  return completa;
 }
 
 // A blocking condition: its window, the tone, a key, and the script ends.

@@ -54,7 +54,8 @@ class RecInfoMfd : public InfoPrinterTest {
       if (p.size() > kOrder.size()) return;
       const Bytes& last = p.back();
       ++frames;
-      if (frames == nak_at) {
+      // The step and both of its repetitions.
+      if (nak_at > 0 && frames >= nak_at && frames < nak_at + 3) {
         fake->arrive_after(5, {NAK});
         return;
       }
@@ -177,7 +178,7 @@ TEST_F(RecInfoMfd, RefusedStepStopsTheReadingAndKeepsTheLastImage) {
   nak_at = 20;  // "17 - Recebendo CRO"
   press({keys::kEnter});
   EXPECT_EQ(info::Rec_info_MFD(), 27);
-  EXPECT_EQ(payloads().size(), 20u);
+  EXPECT_EQ(payloads().size(), 22u);
   EXPECT_TRUE(env.shows("Leitura interrompida no passo:"));
   EXPECT_TRUE(env.shows("17 - Recebendo CRO"));
   EXPECT_TRUE(env.shows("NAK"));
@@ -190,7 +191,8 @@ TEST_F(RecInfoMfd, RefusedStatusStopsAtTheFirstStep) {
   nak_at = 1;
   press({keys::kEnter});
   EXPECT_EQ(info::Rec_info_MFD(), 27);
-  EXPECT_EQ(payloads().size(), 1u);
+  EXPECT_EQ(payloads().size(), 3u);
+  EXPECT_TRUE(env.shows("NAK (3 tentativas)"));
   EXPECT_TRUE(env.shows("1 - Recebendo Status"));
   EXPECT_FALSE(info::infoMFD_completa);
 }

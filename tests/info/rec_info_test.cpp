@@ -66,7 +66,7 @@ class RecInfoTest : public link_test::LinkTest {
     new_protocol_leads = new_protocol_leads && f[3] == 0x1C;
     if (static_cast<int>(step) == silent_at) return;
     Bytes r;
-    if (static_cast<int>(step) == nak_at) {
+    if (nak_at >= 0 && static_cast<int>(step) >= nak_at && static_cast<int>(step) < nak_at + nak_times) {
       r = {0x15};
     } else {
       const int len = reg ? kRegLen.at(n) : kPlainLen.at(n);
@@ -86,6 +86,9 @@ class RecInfoTest : public link_test::LinkTest {
   size_t sent = 0;
   bool new_protocol_leads = true;
   int nak_at = -1, silent_at = -1, code_at = -1;
+  // How many frames in a row from nak_at get a NAK: three are the step
+  // and both of its repetitions.
+  int nak_times = 3;
   size_t seed = 0;  // another printer's values
 };
 
@@ -158,10 +161,10 @@ struct StopRow {
   const char* why;
 };
 const StopRow kStops[] = {
-    {"NAK at step 5", 0, 4, -1, -1, "NAK"},
+    {"NAK at step 5, three times", 0, 4, -1, -1, "NAK (3 tentativas)"},
     {"silence at step 5, the operator gives up", 0, -1, 4, -1, "abortado"},
     {"return code at step 5", 1, -1, -1, 4, "RETORNO_CF_ABERTO"},
-    {"NAK at the status read", 1, 0, -1, -1, "NAK"},
+    {"NAK at the status read, three times", 1, 0, -1, -1, "NAK (3 tentativas)"},
 };
 
 TEST_F(RecInfoTest, AFailingStepStopsTheReadingAndSaysWhy) {
@@ -197,7 +200,8 @@ TEST_F(RecInfoTest, AFailingStepStopsTheReadingAndSaysWhy) {
     env.keys.push(keys::kEsc, t + 5000);  // closes the message
     EXPECT_EQ(info::Rec_info(), 27);
     const int failed = std::max({r.nak, r.silent, r.code});
-    EXPECT_EQ(reads.size(), static_cast<size_t>(failed) + 1) << "the reading went on";
+    // A refused step is sent twice more before the reading stops.
+    EXPECT_EQ(reads.size(), static_cast<size_t>(failed) + (r.nak >= 0 ? 3 : 1)) << "the reading went on";
     EXPECT_NE(shown.find("Leitura interrompida no passo:"), std::string::npos) << shown;
     EXPECT_NE(shown.find(failed == 0 ? "1 - Recebendo Status" : "5 - Recebendo Grande Total"), std::string::npos)
         << shown;
@@ -205,6 +209,28 @@ TEST_F(RecInfoTest, AFailingStepStopsTheReadingAndSaysWhy) {
     EXPECT_TRUE(info::info_completa) << "the complete reading before it stays";
     EXPECT_EQ(std::memcmp(&info::info, &before, sizeof before), 0) << "the stopped reading left bytes in the image";
     EXPECT_EQ(std::memcmp(&info::fp, &fp_before, sizeof fp_before), 0);
+    comm::trash_data_rx();
+  }
+}
+
+// A read step refused twice and answered the third time: the reading goes
+// on to its end, each step read once more where it was refused, and its
+// result says it is complete.
+TEST_F(RecInfoTest, AStepRefusedTwiceThenAnsweredCompletesTheReading) {
+  for (int at : {0, 4}) {
+    SCOPED_TRACE(at);
+    info::reset_info();
+    reads.clear();
+    sent = comm::ptr_ret();
+    nak_at = at;
+    nak_times = 2;
+    env.keys.push(keys::kEsc);  // leaves the information screens
+    bool completa = false;
+    EXPECT_EQ(info::Rec_info(&completa), 27);
+    EXPECT_TRUE(completa);
+    EXPECT_TRUE(info::info_completa);
+    EXPECT_EQ(reads.size(), 42u) << "the 40 reads and the two repetitions";
+    EXPECT_FALSE(env.shows("Leitura interrompida"));
     comm::trash_data_rx();
   }
 }

@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <filesystem>
 #include <thread>
 
 #include <fstream>
@@ -183,6 +184,56 @@ TEST_F(LineFaults, AnEndlessChequeLineEndsOnAKey) {
   ASSERT_TRUE(wait_for("Falha: leitura do CMC7 abortada"));
   session_->send_keys({"Enter"});
   ASSERT_TRUE(wait_for("Comandos de Impressao de Cheques"));
+}
+
+// After a complete full reading, the detail-tape script's own reading is
+// refused at its seventh step, three times: the reading stops, and the
+// script stops with it and says why, instead of checking the printer
+// against the earlier image.
+TEST_F(LineFaults, TheTapeScriptStopsWhenItsReadingStops) {
+  std::filesystem::copy_file(std::string(ECF_SOURCE_DIR) + "/examples/FITA.INI", dir_ + "/FITA.INI");
+  // Frame 1 is the start-up's probe, 2 to 41 the first full reading, 42
+  // the script's printer type, 43 its reading's status: 49 is its step 7.
+  start_traced("fault=nak-frames=49:50:51");
+  ASSERT_TRUE(wait_for("Impressoras Fiscais Com MFD", true, 20000));
+  session_->send_keys({"4", "5", "6"});
+  ASSERT_TRUE(wait_for("Informacoes do estado geral da impressora", true, 20000));
+  session_->send_keys({"Escape"});
+  ASSERT_TRUE(wait_for("Comandos das Informacoes da Impressora"));
+  session_->send_keys({"Escape"});
+  ASSERT_TRUE(wait_for("Demonstracao"));
+  session_->send_keys({"A"});
+  ASSERT_TRUE(wait_for("Fita Detalhe"));
+  session_->send_keys({"0"});
+  ASSERT_TRUE(wait_for("Horario de Verao?"));
+  session_->send_keys({"0"});
+  ASSERT_TRUE(wait_for("Bilhete de Passagem?"));
+  session_->send_keys({"0"});
+  ASSERT_TRUE(wait_for("Pressione Qualquer tecla para continuar"));
+  session_->send_keys({"Enter"});
+  ASSERT_TRUE(wait_for("Leitura interrompida no passo:", true, 20000));
+  EXPECT_TRUE(wait_for("7 - Recebendo Descontos"));
+  EXPECT_TRUE(wait_for("NAK (3 tentativas)"));
+  session_->send_keys({"Enter"});
+  ASSERT_TRUE(wait_for("as verificacoes nao podem ser feitas."));
+  session_->send_keys({"Enter"});
+  ASSERT_TRUE(wait_for("Demonstracao"));
+  EXPECT_EQ(session_->capture_text().find("Efetuando verificacoes"), std::string::npos);
+}
+
+// A read step refused twice and answered the third time: the full reading
+// completes and shows its screens.
+TEST_F(LineFaults, AReadStepRefusedTwiceThenAnsweredCompletesTheReading) {
+  // Frame 1 is the start-up's probe, 2 the reading's status: 6 is its step 5.
+  start_traced("fault=nak-frames=6:7");
+  ASSERT_TRUE(wait_for("Impressoras Fiscais Com MFD", true, 20000));
+  session_->send_keys({"4", "5", "6"});
+  ASSERT_TRUE(wait_for("Informacoes do estado geral da impressora tela 1", true, 20000));
+  EXPECT_EQ(session_->capture_text().find("Leitura interrompida"), std::string::npos);
+  const std::string t = file("trace.txt");
+  size_t naks = 0;
+  for (size_t at = t.find(" RX 0000  15"); at != std::string::npos; at = t.find(" RX 0000  15", at + 1)) ++naks;
+  EXPECT_EQ(naks, 2u) << t;
 }
 
 }  // namespace
