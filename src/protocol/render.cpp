@@ -76,6 +76,7 @@ std::string fields_text(const DecodedFrame& f) {
   for (const Field& x : f.fields) {
     s += "  ";
     s += x.name;
+    if (x.index > 0) s += std::to_string(x.index);
     s += "=";
     s += x.value;
     if (x.partial) s += "(cut)";
@@ -248,6 +249,7 @@ std::string json(const Record& r, std::string_view extra) {
         if (i) o += ",";
         o += "{\"name\":";
         json_string(o, x.name);
+        if (x.index > 0) o += ",\"index\":" + std::to_string(x.index);
         o += ",\"kind\":\"";
         o += kind_name(x.kind);
         o += "\",\"offset\":" + std::to_string(x.offset);

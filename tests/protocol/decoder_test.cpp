@@ -274,7 +274,8 @@ namespace {
 TEST(CommandTable, EveryRowIsReachedByItsOwnLayout) {
   for (const protocol::CommandSpec& row : protocol::command_table()) {
     std::string p = {'\x1B', static_cast<char>(row.number)};
-    for (const protocol::FieldSpec& f : row.fields) {
+    for (std::size_t i = 0; i < row.fields.size(); ++i) {
+      const protocol::FieldSpec& f = row.fields[i];
       if (std::string_view(f.name) == "sub") {
         p += static_cast<char>(row.sub);
         continue;
@@ -284,12 +285,22 @@ TEST(CommandTable, EveryRowIsReachedByItsOwnLayout) {
         continue;
       }
       const std::size_t w = f.width ? f.width : 5;
-      switch (f.kind) {
-        case protocol::FieldKind::Text: p += std::string(w, 'T'); break;
-        case protocol::FieldKind::Flag: p += std::string(w, 'A'); break;
-        case protocol::FieldKind::Byte:
-        case protocol::FieldKind::Bytes: p += std::string(w, '\x01'); break;
-        default: p += std::string(w, '1'); break;
+      // A count that later fields repeat by: two of them.
+      bool counts = false;
+      for (const protocol::FieldSpec& g : row.fields) counts = counts || g.count_of == static_cast<int>(i);
+      if (counts) {
+        p += std::string(w - 1, '0') + "2";
+        continue;
+      }
+      const int times = f.count_of >= 0 ? 2 + f.count_adjust : 1;
+      for (int k = 0; k < times; ++k) {
+        switch (f.kind) {
+          case protocol::FieldKind::Text: p += std::string(w, 'T'); break;
+          case protocol::FieldKind::Flag: p += std::string(w, 'A'); break;
+          case protocol::FieldKind::Byte:
+          case protocol::FieldKind::Bytes: p += std::string(w, '\x01'); break;
+          default: p += std::string(w, '1'); break;
+        }
       }
     }
     // A sub-command that is no field of its own begins the first field.
