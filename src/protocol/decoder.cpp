@@ -202,9 +202,8 @@ void Decoder::feed_rx(uint8_t b, Micros at, std::vector<Record>& out) {
       rx.last_at = at;
       if (reply_needs() == 0) {
         close_reply(out, true);
-      } else if (rx.bytes.size() > (1u << 20)) {
-        // No reply of this protocol is longer than the fiscal memory dump;
-        // a stream that goes on is no reply.
+      } else if (rx.bytes.size() >= opt_.max_reply) {
+        // A stream that goes on past the longest reading is no reply.
         close_reply(out, false);
       }
       return;

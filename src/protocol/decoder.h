@@ -21,7 +21,8 @@
 // silent for `Options::silence_us`.  A frame and its reply share one
 // exchange number.  Every byte fed is in exactly one record (a frame, a
 // broken frame, a reply, or stray bytes): nothing is ever dropped, and no
-// input can make the decoder hold more than one frame and one reply.
+// input can make the decoder hold more than one frame and one reply
+// (Options::max_payload, Options::max_reply).
 //
 // Threading: one object, one thread at a time (the monitor feeds it from
 // its decoding side, behind the relay; the console from its main thread).
@@ -124,6 +125,10 @@ class Decoder {
     Micros silence_us = 500'000;
     // Longest payload taken as a frame; a longer length field is BadLength.
     std::size_t max_payload = 4096;
+    // Longest reply held: the console stops a reading past 4 MiB, so a
+    // reply that runs on beyond is given out incomplete, and what follows
+    // as stray bytes.
+    std::size_t max_reply = (std::size_t{4} << 20) + 64;
   };
 
   Decoder();

@@ -196,6 +196,29 @@ TEST(Decoder, GarbageNeverGrowsARecordPastTheLongestPayload) {
   EXPECT_EQ(total, junk.size());
 }
 
+TEST(Decoder, AReplyThatRunsPastTheLongestIsGivenOutIncomplete) {
+  Decoder::Options o;
+  o.max_reply = 100;
+  Decoder d(o);
+  std::vector<Record> out;
+  d.feed(Dir::Tx, frame(ESC + "E"), 0, out);  // a text reading: ends only at ETX
+  const std::string rx = ACK + std::string("\0\0", 2) + std::string(300, 'x');
+  d.feed(Dir::Rx, rx, 1000, out);
+  d.finish(out);
+  ASSERT_GE(out.size(), 3u);
+  EXPECT_EQ(out[1].type, Record::Type::Reply);
+  EXPECT_EQ(out[1].bytes.size(), 100u);
+  EXPECT_FALSE(out[1].reply.complete);
+  std::string got;
+  for (std::size_t i = 1; i < out.size(); ++i) {
+    if (i > 1) {
+      EXPECT_EQ(out[i].type, Record::Type::Stray);
+    }
+    got += bytes(out[i].bytes);
+  }
+  EXPECT_EQ(got, rx);
+}
+
 TEST(Decoder, NewProtocolFramesSayFs) {
   const auto f = protocol::decode_payload(FS + "\x06");
   EXPECT_TRUE(f.new_protocol);

@@ -14,15 +14,10 @@ namespace {
 
 using namespace simtest;
 
-class Fita : public ::testing::Test {
+// The printer of the simulator's tests, with the registers as the script
+// reads them.
+class Fita : public PrinterTest {
  protected:
-  int64_t now_ = wall(2024, 3, 15, 10);
-  std::string paper_;
-  sim::Printer p_{{false, false}, [this] { return now_; }, [this](const std::string& s) { paper_ += s; }};
-
-  Reply send(uint8_t c, std::string_view args = {}, size_t data = 0) {
-    return parse(p_.handle(cmd(c, args, true)), data, true);
-  }
   uint8_t reg1(uint8_t n) { return parse(p_.handle(cmd('#', std::string(1, char(n)))), 1).data.at(0); }
   Bytes reg(uint8_t n, size_t len) { return parse(p_.handle(cmd('#', std::string(1, char(n)))), len).data; }
   void ok(const Reply& r, const char* what) {
