@@ -378,6 +378,18 @@ ReadingRun console_reading(const std::string& dir, const std::string& port, bool
   while (!done || (viewer && !seen)) {
     pollfd p[2] = {{c.master(), POLLIN, 0}, {in, POLLIN, 0}};
     if (poll(p, 2, 1000) < 0) continue;
+    // The terminal first: a window shown in the same instant as the file
+    // completes is stamped before it.
+    if (p[0].revents & POLLIN) {
+      c.pump(0);
+      if (window == Steady::time_point{} && c.shown("Recebendo")) window = c.last_output();
+      if (!done) {
+        const double gap = secs(last, c.last_output());
+        r.longest_silence = std::max(r.longest_silence, gap);
+        if (gap > 0.005) r.gaps.push_back(gap * 1000);
+        last = c.last_output();
+      }
+    }
     if (p[1].revents & POLLIN) {
       alignas(inotify_event) char buf[4096];
       const ssize_t n = read(in, buf, sizeof buf);
@@ -394,16 +406,6 @@ ReadingRun console_reading(const std::string& dir, const std::string& port, bool
           shown = now;
         }
         at += static_cast<ssize_t>(sizeof(inotify_event) + e->len);
-      }
-    }
-    if (p[0].revents & POLLIN) {
-      c.pump(0);
-      if (window == Steady::time_point{} && c.shown("Recebendo")) window = c.last_output();
-      if (!done) {
-        const double gap = secs(last, c.last_output());
-        r.longest_silence = std::max(r.longest_silence, gap);
-        if (gap > 0.005) r.gaps.push_back(gap * 1000);
-        last = c.last_output();
       }
     }
     if (secs(sent, Steady::now()) > 1800) die("the reading did not end");
