@@ -257,9 +257,11 @@ std::string json(const Record& r, std::string_view extra) {
         o += ",\"value\":";
         // The value escapes control bytes as \xNN for the line; here the
         // raw bytes go, JSON-escaped.
-        if (x.kind == FieldKind::Text)
-          json_string(o, std::string_view(x.raw).substr(0, x.raw.find_last_not_of(' ') + 1));
-        else
+        if (x.kind == FieldKind::Text) {
+          std::string_view v(x.raw);
+          if (!v.empty() && v.back() == '\0') v.remove_suffix(1);  // a zero-ended field's end
+          json_string(o, v.substr(0, v.find_last_not_of(' ') + 1));
+        } else
           json_string(o, x.value);
         if (x.partial) o += ",\"partial\":true";
         o += "}";

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "protocol/status.h"
+#include "support/json_check.h"
 
 namespace {
 
@@ -240,6 +241,24 @@ TEST(Decoder, FieldsOfAnItemSaleWithPercentageOrAmountDiscount) {
   ASSERT_EQ(val.fields.size(), 6u);
   EXPECT_STREQ(val.fields[5].name, "desconto");
   EXPECT_EQ(val.fields[5].value, "0,99");
+}
+
+// The JSON object of a frame is valid JSON with each field's text as sent,
+// without its padding or the zero that ends it.
+TEST(Decoder, JsonFieldsHoldTheTextsWithoutPaddingOrTheirZero) {
+  const std::string fixed = std::string("FF") + "000001250" + "0001000" + "0000000000" + "0000000000" +
+                            "01" + std::string(20, '0') + "UN";
+  const auto r = run({{Dir::Tx, frame(ESC + "?" + fixed + std::string("789\0Caf\x82\0", 9)), 0}});
+  ASSERT_EQ(r.size(), 1u);
+  const std::string j = protocol::json(r[0]);
+  const auto o = testing_support::JsonReader::object(j);
+  ASSERT_TRUE(o.has_value()) << j;
+  EXPECT_EQ(o->at("handler"), "SuperVenda");
+  EXPECT_NE(o->at("fields").find("\"name\":\"codigo\",\"kind\":\"text\",\"offset\":64,\"width\":4,\"value\":\"789\""),
+            std::string::npos)
+      << o->at("fields");
+  EXPECT_NE(o->at("fields").find("\"value\":\"Caf\xC3\xA9\""), std::string::npos) << o->at("fields");
+  EXPECT_EQ(protocol::line(r[0]).substr(0, 48), "TX 3F SuperVenda  st=FF  unitario=1,250  qtde=1,");
 }
 
 TEST(Decoder, ControlBytesInATextNeverReachTheLine) {
