@@ -5,7 +5,7 @@ set -eu
 src=$(cd "$(dirname "$0")/.." && pwd)
 build=${1:-$src/build-bench}
 cmake -S "$src" -B "$build" -DECF_BENCH=ON -DECF_TESTS=OFF -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-cmake --build "$build" --target ecf-console bench_terminal bench_link bench_dump bench_rec_info bench_mfd_reading ecf-sim bench_reading bench_mf_dump bench_stop bench_decoder -j"$(nproc)" >/dev/null
+cmake --build "$build" --target ecf-console bench_terminal bench_link bench_dump bench_rec_info bench_mfd_reading ecf-sim bench_reading bench_mf_dump bench_stop bench_decoder bench_monitor -j"$(nproc)" >/dev/null
 echo "== bytes written and CPU, on a pty of the benchmark's own (TERM=xterm-256color)"
 "$build/bench/bench_terminal" xterm-256color
 echo
@@ -45,3 +45,7 @@ echo "== the 512 KiB fiscal memory dump into Mf.dat at 9600 baud: the console ag
 echo
 echo "== the protocol decoder alone: frames a second on a coupon day"
 "$build/bench/bench_decoder" 300 11
+
+echo
+echo "== the monitor between two ptys: latency beside a direct pty pair and socat, 10 MiB each way, CPU beside socat -x"
+"$build/bench/bench_monitor" 5 10 16

@@ -1,6 +1,7 @@
 // The fiscal memory's integrity checks and its raw dump into "Mf.dat".
 #include "info/cmdinfo_mf.h"
 
+#include <algorithm>
 #include <string>
 
 #include "link/control_bytes.h"
@@ -9,6 +10,7 @@
 #include "link/recebe_arquivo.h"
 #include "link/serial.h"
 #include "platform/cp850.h"
+#include "platform/platform.h"
 #include "ui/colors.h"
 #include "ui/console.h"
 #include "ui/keyboard.h"
@@ -99,6 +101,49 @@ int Desfecho(const std::string& como, const std::string& arquivo) {
   return ui::EsperaTecla();
 }
 
+// After a key stopped the dump the printer still sends the rest of the
+// image (minutes of it at 9600 baud), which would be taken as the next
+// command's reply.  It is discarded here, in sight: the window says what
+// and how much; a second key returns to the menu at once, leaving what is
+// still on its way to the menu's own discard step.  The end of the stream
+// (100 ms of quiet, as that step has) ends it too.  True when the whole
+// rest went, false on the second key.
+bool descarta_resto(uint64_t resto) {
+  ui::CreateWindow(14, 9, 66, 15);
+  ui::gotoxy(2, 2);
+  ui::cputs("Leitura interrompida por uma tecla");
+  ui::gotoxy(2, 3);
+  ui::cputs("Mf.dat mantido como estava");
+  ui::gotoxy(2, 5);
+  ui::cputs("[ tecla ] - volta ao menu agora");
+  uint64_t descartados = 0;
+  const auto mostra = [&] {
+    ui::gotoxy(2, 4);
+    ui::cprintf("Descartando o restante: %llu de %llu bytes", static_cast<unsigned long long>(std::min(descartados, resto)),
+                static_cast<unsigned long long>(resto));
+    ui::clreol();
+    ui::flush();
+  };
+  mostra();
+  uint8_t lixo[4096];
+  for (;;) {
+    platform::exit_if_termination_requested();
+    if (ui::kbhit()) {
+      (void)ui::EsperaTecla();
+      return false;
+    }
+    const size_t n = comm::take_waiting(lixo, sizeof lixo, -1);
+    if (n > 0) {
+      descartados += n;
+      if (ui::refresh_due()) mostra();
+      continue;
+    }
+    if (!comm::wait_pending(1, 100)) break;
+  }
+  mostra();
+  return true;
+}
+
 }  // namespace
 
 int LeDadosMF() {
@@ -136,16 +181,15 @@ int LeDadosMF() {
   switch (r.fim) {
     case comm::FimRecepcao::Tecla:
       (void)ui::EsperaTecla();  // the key that stopped it
-      ui::gotoxy(1, 2);
-      ui::cputs("Descartando o restante...");
-      ui::flush();
-      // The printer sends the whole image anyway: what is left would be
-      // taken as the reply to the next command.
-      comm::trash_data_rx();
+      if (!descarta_resto(tamanho - r.recebidos)) return 27;
       como = "Leitura interrompida por uma tecla";
       break;
     case comm::FimRecepcao::Abortada: como = "Leitura abortada"; break;
-    case comm::FimRecepcao::Curta: como = "A impressora não respondeu"_cp; break;
+    // A refusal is named as such, as the status window and the full
+    // readings name it; silence answered with N is an abort.
+    case comm::FimRecepcao::Curta:
+      como = comm::Answ == comm::NAK ? "A impressora recusou a leitura (NAK)" : "A impressora não respondeu"_cp;
+      break;
     // A dump has its size: it never runs past the bound for texts.
     case comm::FimRecepcao::Excedida: como = comm::describe(r); break;
     case comm::FimRecepcao::Completa:

@@ -170,15 +170,21 @@ Recepcao RecebeArquivo(const PedidoRecepcao& p) {
       // half a megabyte would otherwise spend its time formatting numbers.
       bool mostrar = n == 0 || devido;
       if (tem == 0) {
-        // Before a wait the counter is drawn as it stood at the last byte
-        // taken (the count before that byte): when the screen is due it is
-        // shown now, otherwise the wait itself shows it when it falls due,
-        // to the millisecond, however slowly the bytes come.
-        if (n > 0 && mostrar) {
-          mostra(n - 1);
-          mostrar = false;
-        } else if (n > 0 && p.progresso) {
-          p.progresso(n - 1);
+        // Before a wait the counter is drawn as it stands.  A text's
+        // counter is shown after each byte, with the count before it (the
+        // last byte taken); a sized answer's (the dump) before each byte,
+        // with the bytes taken so far, the first one's 0 included, so that
+        // it is never blank or stale while the printer pauses.  When the
+        // screen is due it is shown now, otherwise the wait itself shows it
+        // when it falls due, however slowly the bytes come.
+        if (n > 0 || p.tamanho != 0) {
+          const uint64_t conta = p.tamanho != 0 ? n : n - 1;
+          if (mostrar) {
+            mostra(conta);
+            mostrar = false;
+          } else if (p.progresso) {
+            p.progresso(conta);
+          }
         }
         bloco[0] = static_cast<uint8_t>(getdado(1000));
         tem = 1;

@@ -228,10 +228,15 @@ void run() {
     };
     if (auto dl = g->decoder.deadline()) until(*dl);
     if (dirty) until(drawn_at + kDrawUs);
+    // Right after a drawing the copies are left to gather until the next
+    // one is due (keys are still read at once): on a line at its own pace
+    // this side then wakes ten times a second, not once a chunk.
+    const bool gather = now - drawn_at < kDrawUs;
+    if (gather) until(drawn_at + kDrawUs);
     // Counts move while an end is absent and retried: looked at again.
     const platform::RelayCounts c = g->relay.counts();
     if (!c.up[0] || !c.up[1]) until(now + 1'000'000);
-    const platform::Keyboard::Woken w = keys.wait_key_or_readable(g->relay.wake_fd(), timeout);
+    const platform::Keyboard::Woken w = keys.wait_key_or_readable(gather ? -1 : g->relay.wake_fd(), timeout);
     take_events(events, recs);
     if (!events.empty()) dirty = true;
     g->decoder.expire(wall_now_us(), recs);

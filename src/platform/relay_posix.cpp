@@ -336,10 +336,19 @@ void Relay::take(std::vector<RelayEvent>& out) {
   char drain[64];
   while (::read(wake_[0], drain, sizeof drain) > 0) {
   }
-  std::lock_guard<std::mutex> g(mu_);
-  for (auto& e : queue_) out.push_back(std::move(e));
-  queue_.clear();
-  queued_bytes_ = 0;
+  // Swapped out under the lock, moved after it: the relay thread never
+  // waits on more than a swap.
+  std::vector<RelayEvent> got;
+  {
+    std::lock_guard<std::mutex> g(mu_);
+    got.swap(queue_);
+    queued_bytes_ = 0;
+  }
+  if (out.empty()) {
+    out.swap(got);
+    return;
+  }
+  for (auto& e : got) out.push_back(std::move(e));
 }
 
 void Relay::push(RelayEvent&& e, bool droppable) {

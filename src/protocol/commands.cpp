@@ -137,7 +137,9 @@ constexpr FieldSpec kRestRelatorio[] = {F("sub"), F("completo")};
 constexpr FieldSpec kRestFechaCCM[] = {F("sub"), F("acr_desc"), A("valor", 14, 2)};
 // The count, then that many amounts (14) and, when given, a CGC/CPF (29)
 // for each coupon from the second on.
-constexpr FieldSpec kRestFrac[] = {F("sub"), A("cupons", 2, 0), Rest("valores_cgc_cpf")};
+constexpr FieldSpec kRestFrac[] = {F("sub"), A("cupons", 2, 0),
+                                   {"valor", K::Amount, 14, 2, false, false, nullptr, nullptr, 1, 0},
+                                   {"CGC_CPF", K::Text, 29, 0, false, false, nullptr, nullptr, 1, -1}};
 constexpr FieldSpec kComprovanteNF[] = {T("forma", 16), A("valor", 14, 2), A("coo", 6, 0)};
 
 constexpr CommandSpec kTable[] = {

@@ -39,6 +39,9 @@ enum class FieldKind : uint8_t {
 // - with the payload, when it is an open field (`open`: the operator
 //   typed fewer characters than its width, and nothing follows), which is
 //   no fault.
+// A field may repeat: as many times as the number in the field at index
+// `count_of` of the same row says, plus `count_adjust` (the amounts of a
+// split closing, one a coupon, and a CGC/CPF for each but the first).
 struct FieldSpec {
   const char* name;
   FieldKind kind;
@@ -48,6 +51,8 @@ struct FieldSpec {
   bool open = false;
   const char* charset = nullptr;
   const char* suffix = nullptr;
+  int8_t count_of = -1;
+  int8_t count_adjust = 0;
 };
 
 // What an acknowledged reply carries besides ST1, ST2 and (under the new

@@ -49,6 +49,7 @@ using Micros = int64_t;
 // One parameter of a frame.
 struct Field {
   const char* name = "";
+  int index = 0;           // a repeated field's number, from 1 (0: not repeated)
   FieldKind kind = FieldKind::Bytes;
   std::size_t offset = 0;  // in the payload (0 is the lead byte)
   std::size_t width = 0;   // bytes taken (a zero ending included)

@@ -1,5 +1,8 @@
 // A payload split into its fields by the command table, each value as text.
+#include <algorithm>
 #include <cstdio>
+#include <string>
+#include <vector>
 
 #include "protocol/decoder.h"
 
@@ -123,7 +126,15 @@ DecodedFrame decode_payload(const uint8_t* payload, std::size_t n) {
   std::size_t off = 2;
   static constexpr FieldSpec kRest{"dados", FieldKind::Bytes};
   if (d.spec) {
-    for (const FieldSpec& f : d.spec->fields) {
+    const auto& specs = d.spec->fields;
+    // The number each field holds, for the repeated fields that count on it.
+    std::vector<long> numbers(specs.size(), 0);
+    for (std::size_t si = 0; si < specs.size(); ++si) {
+      const FieldSpec& f = specs[si];
+      long reps = 1;
+      if (f.count_of >= 0 && static_cast<std::size_t>(f.count_of) < si)
+        reps = std::clamp(numbers[static_cast<std::size_t>(f.count_of)] + f.count_adjust, 0L, 99L);
+      for (long rep = 0; rep < reps; ++rep) {
       if (off >= n) break;  // the fields after the payload's end were left out
       std::size_t w;
       bool partial = false;
@@ -150,7 +161,11 @@ DecodedFrame decode_payload(const uint8_t* payload, std::size_t n) {
         partial = w < f.width && !f.open;
       }
       d.fields.push_back(make(f, p, off, w, partial));
+      if (f.count_of >= 0) d.fields.back().index = static_cast<int>(rep) + 1;
+      const std::string_view raw = p.substr(off, w);
+      if (!raw.empty() && all_digits(raw)) numbers[si] = std::stol(std::string(raw.substr(0, 9)));
       off += w;
+      }
     }
   }
   if (off < n) {

@@ -76,6 +76,7 @@ std::string fields_text(const DecodedFrame& f) {
   for (const Field& x : f.fields) {
     s += "  ";
     s += x.name;
+    if (x.index > 0) s += std::to_string(x.index);
     s += "=";
     s += x.value;
     if (x.partial) s += "(cut)";
@@ -248,6 +249,7 @@ std::string json(const Record& r, std::string_view extra) {
         if (i) o += ",";
         o += "{\"name\":";
         json_string(o, x.name);
+        if (x.index > 0) o += ",\"index\":" + std::to_string(x.index);
         o += ",\"kind\":\"";
         o += kind_name(x.kind);
         o += "\",\"offset\":" + std::to_string(x.offset);
@@ -255,9 +257,11 @@ std::string json(const Record& r, std::string_view extra) {
         o += ",\"value\":";
         // The value escapes control bytes as \xNN for the line; here the
         // raw bytes go, JSON-escaped.
-        if (x.kind == FieldKind::Text)
-          json_string(o, std::string_view(x.raw).substr(0, x.raw.find_last_not_of(' ') + 1));
-        else
+        if (x.kind == FieldKind::Text) {
+          std::string_view v(x.raw);
+          if (!v.empty() && v.back() == '\0') v.remove_suffix(1);  // a zero-ended field's end
+          json_string(o, v.substr(0, v.find_last_not_of(' ') + 1));
+        } else
           json_string(o, x.value);
         if (x.partial) o += ",\"partial\":true";
         o += "}";

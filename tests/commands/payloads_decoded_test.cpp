@@ -144,8 +144,9 @@ std::vector<Row> rows() {
        {{"forma", "CARTAO"}, {"valor", "50,00"}, {"coo", "123"}}},
       {"FechaCCM", must(r::PayloadFechaCCM('D', 150)), "FechaCCM", {{"acr_desc", "D"}, {"valor", "1,50"}}},
       {"FechaFrac", must(r::PayloadFechaFrac({1000, 2000}, {"12345678901"})), "FechaFrac",
-       {{"cupons", "2"},
-        {"valores_cgc_cpf", "000000000010000000000000200012345678901"}}},
+       {{"cupons", "2"}, {"valor1", "10,00"}, {"valor2", "20,00"}, {"CGC_CPF1", "12345678901"}}},
+      {"FechaFracSemCgc", must(r::PayloadFechaFrac({1, 2, 3}, {})), "FechaFrac",
+       {{"cupons", "3"}, {"valor1", "0,01"}, {"valor2", "0,02"}, {"valor3", "0,03"}}},
       {"MemoriaLivre", r::PayloadMemoriaLivre(), "RecebeMemoriaLivre", {{"sub", "8"}}},
       {"RelMesasAbertoSerial", r::PayloadRelMesasAbertoSerial(), "RelMesasAbertoSerial", {{"sub", "<"}}},
       {"CardapioPelaSerial", r::PayloadCardapioPelaSerial(), "CardapioPelaSerial", {{"sub", "="}}},
@@ -178,7 +179,7 @@ TEST_P(Builder, DecodesToItsCommandAndItsFields) {
     for (const auto& [name, value] : row.fields) {
       const protocol::Field* got = nullptr;
       for (const protocol::Field& x : f.fields)
-        if (name == x.name) got = &x;
+        if (name == std::string(x.name) + (x.index ? std::to_string(x.index) : "")) got = &x;
       ASSERT_NE(got, nullptr) << "no field " << name;
       EXPECT_EQ(got->value, value) << name;
     }

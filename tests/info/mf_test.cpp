@@ -128,7 +128,7 @@ const Falha kFalhas[] = {
        t.replies.push_back({NAK});
        t.env.keys.push(K('0'));
      },
-     "respondeu", true},
+     "A impressora recusou a leitura (NAK)", true},
     {"printer falls silent, operator aborts",
      [](MfTest& t) {
        Bytes r = {ACK};

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "protocol/status.h"
+#include "support/json_check.h"
 
 namespace {
 
@@ -242,6 +243,24 @@ TEST(Decoder, FieldsOfAnItemSaleWithPercentageOrAmountDiscount) {
   EXPECT_EQ(val.fields[5].value, "0,99");
 }
 
+// The JSON object of a frame is valid JSON with each field's text as sent,
+// without its padding or the zero that ends it.
+TEST(Decoder, JsonFieldsHoldTheTextsWithoutPaddingOrTheirZero) {
+  const std::string fixed = std::string("FF") + "000001250" + "0001000" + "0000000000" + "0000000000" +
+                            "01" + std::string(20, '0') + "UN";
+  const auto r = run({{Dir::Tx, frame(ESC + "?" + fixed + std::string("789\0Caf\x82\0", 9)), 0}});
+  ASSERT_EQ(r.size(), 1u);
+  const std::string j = protocol::json(r[0]);
+  const auto o = testing_support::JsonReader::object(j);
+  ASSERT_TRUE(o.has_value()) << j;
+  EXPECT_EQ(o->at("handler"), "SuperVenda");
+  EXPECT_NE(o->at("fields").find("\"name\":\"codigo\",\"kind\":\"text\",\"offset\":64,\"width\":4,\"value\":\"789\""),
+            std::string::npos)
+      << o->at("fields");
+  EXPECT_NE(o->at("fields").find("\"value\":\"Caf\xC3\xA9\""), std::string::npos) << o->at("fields");
+  EXPECT_EQ(protocol::line(r[0]).substr(0, 48), "TX 3F SuperVenda  st=FF  unitario=1,250  qtde=1,");
+}
+
 TEST(Decoder, ControlBytesInATextNeverReachTheLine) {
   const auto r = run({{Dir::Tx, frame(ESC + "\x14" "A\x1B[2JB\\"), 0}});
   ASSERT_EQ(r.size(), 1u);
@@ -274,7 +293,8 @@ namespace {
 TEST(CommandTable, EveryRowIsReachedByItsOwnLayout) {
   for (const protocol::CommandSpec& row : protocol::command_table()) {
     std::string p = {'\x1B', static_cast<char>(row.number)};
-    for (const protocol::FieldSpec& f : row.fields) {
+    for (std::size_t i = 0; i < row.fields.size(); ++i) {
+      const protocol::FieldSpec& f = row.fields[i];
       if (std::string_view(f.name) == "sub") {
         p += static_cast<char>(row.sub);
         continue;
@@ -284,12 +304,22 @@ TEST(CommandTable, EveryRowIsReachedByItsOwnLayout) {
         continue;
       }
       const std::size_t w = f.width ? f.width : 5;
-      switch (f.kind) {
-        case protocol::FieldKind::Text: p += std::string(w, 'T'); break;
-        case protocol::FieldKind::Flag: p += std::string(w, 'A'); break;
-        case protocol::FieldKind::Byte:
-        case protocol::FieldKind::Bytes: p += std::string(w, '\x01'); break;
-        default: p += std::string(w, '1'); break;
+      // A count that later fields repeat by: two of them.
+      bool counts = false;
+      for (const protocol::FieldSpec& g : row.fields) counts = counts || g.count_of == static_cast<int>(i);
+      if (counts) {
+        p += std::string(w - 1, '0') + "2";
+        continue;
+      }
+      const int times = f.count_of >= 0 ? 2 + f.count_adjust : 1;
+      for (int k = 0; k < times; ++k) {
+        switch (f.kind) {
+          case protocol::FieldKind::Text: p += std::string(w, 'T'); break;
+          case protocol::FieldKind::Flag: p += std::string(w, 'A'); break;
+          case protocol::FieldKind::Byte:
+          case protocol::FieldKind::Bytes: p += std::string(w, '\x01'); break;
+          default: p += std::string(w, '1'); break;
+        }
       }
     }
     // A sub-command that is no field of its own begins the first field.

@@ -44,7 +44,7 @@ class FitaDecoded : public RoteiroTest {
         EXPECT_STRNE(x.name, "resto") << m["handler"] << ": " << x.value;
         EXPECT_EQ(x.offset, covered);
         covered += x.width;
-        m[x.name] = x.value;
+        m[std::string(x.name) + (x.index ? std::to_string(x.index) : "")] = x.value;
       }
       EXPECT_EQ(covered, p.size()) << m["handler"];
       out.push_back(m);

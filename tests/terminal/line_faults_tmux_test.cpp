@@ -236,4 +236,68 @@ TEST_F(LineFaults, AReadStepRefusedTwiceThenAnsweredCompletesTheReading) {
   EXPECT_EQ(naks, 2u) << t;
 }
 
+// The fiscal memory dump of 512 KiB from the information menu.
+class DumpFaults : public LineFaults {
+ protected:
+  void dump_512k(const std::string& simulate) {
+    start_traced(simulate);
+    ASSERT_TRUE(wait_for("Impressoras Fiscais Com MFD", true, 20000));
+    session_->send_keys({"4", "5"});
+    ASSERT_TRUE(wait_for("Comandos das Informacoes da Impressora"));
+    session_->send_keys({"7"});
+    ASSERT_TRUE(wait_for("Informe o Numero de Bytes a serem Lidos"));
+    session_->send_keys({"1"});
+  }
+};
+
+// The printer pauses after 1000, 32700, 65500 and 65600 bytes: at each
+// pause the counter shows the count at that moment, the upper part in its
+// own column.
+TEST_F(DumpFaults, TheCounterShowsTheCountAtEachPauseOfThePrinter) {
+  dump_512k("fault=pause-after=1000:32700:65500:65600,pause-ms=4000");
+  for (const char* c : {"Recebendo:003E8", "Recebendo:07FBC", "Recebendo:0FFDC", "Recebendo:10040"})
+    ASSERT_TRUE(wait_for(c, true, 20000)) << c;
+  ASSERT_TRUE(wait_for("Dados armazenados em Mf.dat", true, 60000));
+}
+
+// The dump refused: the box names the NAK.
+TEST_F(DumpFaults, ARefusedDumpSaysSo) {
+  dump_512k("fault=nak-frames=2");
+  ASSERT_TRUE(wait_for("A impressora recusou a leitura (NAK)"));
+  EXPECT_TRUE(wait_for("Mf.dat mantido como estava"));
+}
+
+// A key during a paced dump: the window says what is being discarded and
+// how much, and a second key is back in the menu at once, the rest left to
+// the menu's discard step.
+TEST_F(DumpFaults, ASecondKeyDuringTheDiscardReturnsToTheMenu) {
+  dump_512k("baud=9600");
+  ASSERT_TRUE(wait_for("Recebendo:00"));
+  session_->send_keys({"x"});
+  ASSERT_TRUE(wait_for("Descartando o restante:"));
+  EXPECT_TRUE(wait_for("de 5"));  // of some five hundred thousand bytes
+  session_->send_keys({"x"});
+  ASSERT_TRUE(wait_for("Descartando o restante:", false));
+  ASSERT_TRUE(wait_for("Comandos das Informacoes da Impressora"));
+  // The menu's discard step still has the line busy: Escape gets in after
+  // 2 s, with the box that says why.
+  session_->send_keys({"Escape"});
+  ASSERT_TRUE(wait_for("A impressora continua enviando."));
+  ASSERT_TRUE(wait_for("Demonstracao"));
+}
+
+// F1 after the dump: the ring holds its last bytes, and the dump of the
+// last exchange says how many came in all.
+TEST_F(DumpFaults, TheExchangeDumpAfterTheLongReadingSaysHowManyCame) {
+  dump_512k("");
+  ASSERT_TRUE(wait_for("Dados armazenados em Mf.dat", true, 60000));
+  session_->send_keys({"Enter"});
+  ASSERT_TRUE(wait_for("Comandos das Informacoes da Impressora"));
+  session_->send_keys({"F1"});
+  ASSERT_TRUE(wait_for("DUMP DOS DADOS ENVIADOS NO ULTIMO COMANDO."));
+  session_->send_keys({"Enter"});
+  ASSERT_TRUE(wait_for("DUMP DOS DADOS RECEBIDOS NO ULTIMO COMANDO."));
+  EXPECT_TRUE(wait_for("Recebidos 524291 bytes; mostrados os ultimos 39999."));
+}
+
 }  // namespace

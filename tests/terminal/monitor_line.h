@@ -196,6 +196,12 @@ class PosClient {
     if (fd_ >= 0) make_raw(fd_);
     return fd_ >= 0;
   }
+  // A line the test opened itself (a pty's master standing in for the
+  // far end of a serial cable).
+  void adopt(int fd) {
+    fd_ = fd;
+    fcntl(fd_, F_SETFL, fcntl(fd_, F_GETFL) | O_NONBLOCK);
+  }
   void close() {
     if (fd_ >= 0) ::close(fd_);
     fd_ = -1;

@@ -179,6 +179,38 @@ TEST_F(Monitor, APulledPrinterIsShownTheOtherSideStaysAndTheDeviceIsTakenAgain) 
   leave();
 }
 
+TEST_F(Monitor, BetweenTwoSerialPortsWithPtysStandingInAtTheLinesSpeed) {
+  if (!ready()) return;
+  start_printer();
+  // The point of sale's cable: a pty whose slave the monitor opens as a
+  // serial port; the test writes at its master as the program would.
+  const int m = posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
+  ASSERT_GE(m, 0);
+  ASSERT_EQ(grantpt(m), 0);
+  ASSERT_EQ(unlockpt(m), 0);
+  const std::string slave = ptsname(m);
+  start_console(shell_quote(ECF_CONSOLE_BIN) + " --monitor --printer " + shell_quote(tap_->path()) + " --pos " +
+                shell_quote(slave) + " --baud 19200");
+  ASSERT_TRUE(wait_for("Monitor ECF"));
+  pos_.adopt(m);
+  // The monitor set the line as the printer's: 19200 8N1 raw.
+  struct termios t {};
+  const int s = ::open(slave.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+  if (s >= 0) {
+    ASSERT_EQ(tcgetattr(s, &t), 0);
+    EXPECT_EQ(cfgetospeed(&t), static_cast<speed_t>(B19200));
+    EXPECT_EQ(t.c_cflag & CSIZE, static_cast<tcflag_t>(CS8));
+    EXPECT_EQ(t.c_lflag & (ICANON | ECHO), 0u);
+    ::close(s);
+  }
+  for (const Bytes& p : {kStatus, kCancel, kStatusNew}) pos_.send(frame(p));
+  expect_unchanged();
+  EXPECT_TRUE(wait_for("CancelaCupomFiscal"));
+  session_->send_keys({"Escape"});
+  EXPECT_EQ(exit_status(), 0);
+  expect_terminal_back();
+}
+
 TEST_F(Monitor, ASimulatorThatVanishesIsFollowedWhenANewOneComesOnTheSamePath) {
   if (!ready()) return;
   start_printer({"--fault", "vanish-after=2"}, false);
