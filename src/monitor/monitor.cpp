@@ -162,6 +162,7 @@ bool on_key(int key) {
 }  // namespace
 
 std::string check_options(const Options& o) {
+  if (!platform::relay_baud_supported(o.baud)) return "--baud " + std::to_string(o.baud) + " is not a line speed";
   const bool passive = !o.tap_tx.empty() || !o.tap_rx.empty();
   if (passive) {
     if (o.tap_tx.empty() || o.tap_rx.empty()) return "--monitor's passive mode needs --tap-tx and --tap-rx";
@@ -171,7 +172,6 @@ std::string check_options(const Options& o) {
   }
   if (o.printer.empty()) return "--monitor needs --printer PATH (or --tap-tx and --tap-rx)";
   if (o.pos.empty() == o.pos_link.empty()) return "--monitor needs one of --pos PATH and --pos-link LINK";
-  if (!platform::relay_baud_supported(o.baud)) return "--baud " + std::to_string(o.baud) + " is not a line speed";
   return {};
 }
 

@@ -148,8 +148,8 @@ void Utf8Text::put(std::string_view in, bool last, std::string& out) {
     if (in.empty() && !last) {
       cr_ = true;
     } else if (in.empty() || in[0] != '\n') {
-      std::memcpy(p, kEncoded.e['\r'].b, 4);  // a CR alone is no line end
-      p += kEncoded.e['\r'].len;
+      std::memcpy(p, kEncoded.e[0x0D].b, 4);  // a CR alone is no line end
+      p += kEncoded.e[0x0D].len;
     }
   }
   for (; i < in.size(); ++i) {
