@@ -9,7 +9,8 @@
 #     clang     the whole suite built with clang++ (and the fuzz target)
 #     install   the release build installed into a temporary prefix, the
 #               .deb and the .tar.gz made, the programs run out of each
-#     fuzz      the frame-decoder fuzzer for a short fixed time
+#     fuzz      the frame-decoder and protocol-decoder fuzzers for a short
+#               fixed time each
 #   scripts/test.sh --quick  one build and the unit tests, no terminal
 #                            (tmux) and no end-to-end cases: the inner loop
 #
@@ -170,17 +171,24 @@ if ! (
 fi
 passed "$(grep '^packages:' "$log" | sed 's/^packages: //')"
 
-# --- fuzz: a short fixed run of the frame decoder from an empty corpus.
-begin fuzz "frame decoder, 30 s"
-fz="$here/build-clang"
-log="$fz/fuzz.log"
-mkdir -p "$fz/corpus"
-if ! "$fz/fuzz/fuzz_frame_decoder" -max_total_time=30 -seed=1 "$fz/corpus" >"$log" 2>&1; then
-  echo "FAILED (full log: $log)"
-  tail -n 60 "$log"
-  exit 1
-fi
-passed "$(grep -E '^Done [0-9]+ runs' "$log" | tail -n 1)"
+# --- fuzz: short fixed runs from empty corpora, the simulator's frame
+# decoder (what the printer takes in) and the protocol decoder (what the
+# trace and the monitor read from any line).
+fuzz() {
+  local target=$1 seconds=$2
+  local fz="$here/build-clang"
+  local log="$fz/$target.log"
+  begin fuzz "$target, $seconds s"
+  mkdir -p "$fz/corpus-$target"
+  if ! "$fz/fuzz/$target" -max_total_time="$seconds" -seed=1 "$fz/corpus-$target" >"$log" 2>&1; then
+    echo "FAILED (full log: $log)"
+    tail -n 60 "$log"
+    exit 1
+  fi
+  passed "$(grep -E '^Done [0-9]+ runs' "$log" | tail -n 1)"
+}
+fuzz fuzz_frame_decoder 30
+fuzz fuzz_protocol_decoder 20
 
 echo "== all stages passed in $((SECONDS - started)) s (logs: build-*/build.log, build-*/test.log)"
 echo "tests: $total_run passed, 0 failed"
