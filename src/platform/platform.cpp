@@ -18,28 +18,31 @@ bool g_exit_throws = false;
 uint64_t g_last_watch_ms = 0;
 }  // namespace
 
-Keyboard::Woken Keyboard::wait_key_or_writable(int fd, int timeout_ms) {
-  if (key_waiting()) return Woken::key;
-  if (fd < 0) return wait_key(timeout_ms) ? Woken::key : Woken::time;
-  pollfd p{fd, POLLOUT, 0};
+namespace {
+
+// The default waits of a keyboard that cannot watch a descriptor with its
+// keys: the key first, then the descriptor alone for `events`.
+Keyboard::Woken wait_key_or_fd(Keyboard& k, int fd, short events, int timeout_ms) {
+  if (k.key_waiting()) return Keyboard::Woken::key;
+  if (fd < 0) return k.wait_key(timeout_ms) ? Keyboard::Woken::key : Keyboard::Woken::time;
+  pollfd p{fd, events, 0};
   int r;
   do {
     r = poll(&p, 1, timeout_ms);
   } while (r < 0 && errno == EINTR);
-  if (key_waiting()) return Woken::key;
-  return r > 0 ? Woken::writable : Woken::time;
+  if (k.key_waiting()) return Keyboard::Woken::key;
+  return r > 0 ? Keyboard::Woken::writable : Keyboard::Woken::time;
 }
 
+}  // namespace
+
+Keyboard::Woken Keyboard::wait_key_or_writable(int fd, int timeout_ms) {
+  return wait_key_or_fd(*this, fd, POLLOUT, timeout_ms);
+}
+
+// (Woken::writable also stands for "readable" here: the descriptor is ready.)
 Keyboard::Woken Keyboard::wait_key_or_readable(int fd, int timeout_ms) {
-  if (key_waiting()) return Woken::key;
-  if (fd < 0) return wait_key(timeout_ms) ? Woken::key : Woken::time;
-  pollfd p{fd, POLLIN, 0};
-  int r;
-  do {
-    r = poll(&p, 1, timeout_ms);
-  } while (r < 0 && errno == EINTR);
-  if (key_waiting()) return Woken::key;
-  return r > 0 ? Woken::writable : Woken::time;
+  return wait_key_or_fd(*this, fd, POLLIN, timeout_ms);
 }
 
 Platform& current() { return g_platform; }

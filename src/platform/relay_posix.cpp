@@ -14,6 +14,7 @@
 #include <cstring>
 
 #include "platform/crash_restore.h"
+#include "platform/line_settings.h"
 #include "platform/relay.h"
 
 namespace platform {
@@ -44,31 +45,6 @@ speed_t speed_code(unsigned baud) {
 }
 
 std::string sys_text(int e) { return std::strerror(e); }
-
-// The printer's line: raw 8N1 at `code`, receiver on, modem control and
-// flow control off (as the console's own port).
-struct termios line_settings(const struct termios& found, speed_t code) {
-  struct termios t = found;
-  cfmakeraw(&t);
-  t.c_cflag &= ~(CSIZE | PARENB | CSTOPB | CRTSCTS | HUPCL);
-  t.c_cflag |= CS8 | CLOCAL | CREAD;
-  t.c_iflag &= ~(IXON | IXOFF | IXANY | INPCK | ISTRIP);
-  t.c_cc[VMIN] = 1;
-  t.c_cc[VTIME] = 0;
-  cfsetispeed(&t, code);
-  cfsetospeed(&t, code);
-  return t;
-}
-
-bool settings_hold(const struct termios& want, const struct termios& got) {
-  constexpr tcflag_t kCflag = CSIZE | PARENB | CSTOPB | CRTSCTS | CLOCAL | CREAD;
-  constexpr tcflag_t kIflag = IXON | IXOFF | ICRNL | INLCR | IGNCR | ISTRIP;
-  constexpr tcflag_t kLflag = ICANON | ECHO | ISIG | IEXTEN;
-  return (want.c_cflag & kCflag) == (got.c_cflag & kCflag) &&
-         (want.c_iflag & kIflag) == (got.c_iflag & kIflag) &&
-         (want.c_lflag & kLflag) == (got.c_lflag & kLflag) && (got.c_oflag & OPOST) == 0 &&
-         cfgetispeed(&got) == cfgetispeed(&want) && cfgetospeed(&got) == cfgetospeed(&want);
-}
 
 void close_fd(int& fd) {
   if (fd >= 0) ::close(fd);

@@ -15,6 +15,7 @@
 #include <thread>
 
 #include "platform/crash_restore.h"
+#include "platform/line_settings.h"
 #include "platform/serial_device.h"
 
 namespace platform {
@@ -41,34 +42,6 @@ void fail(SerialError& error, SerialFault fault, int e) {
   error.fault = fault;
   error.err = e;
   error.detail = e ? std::strerror(e) : "";
-}
-
-// The line the printer expects: 9600 baud, 8 data bits, no parity, one
-// stop bit, raw, the receiver on and modem control ignored, with neither
-// software nor hardware flow control (RTS is driven by the link itself).
-struct termios line_settings(const struct termios& found) {
-  struct termios t = found;
-  cfmakeraw(&t);
-  t.c_cflag &= ~(CSIZE | PARENB | CSTOPB | CRTSCTS | HUPCL);
-  t.c_cflag |= CS8 | CLOCAL | CREAD;
-  t.c_iflag &= ~(IXON | IXOFF | IXANY | INPCK | ISTRIP);
-  t.c_cc[VMIN] = 1;
-  t.c_cc[VTIME] = 0;
-  cfsetispeed(&t, B9600);
-  cfsetospeed(&t, B9600);
-  return t;
-}
-
-// Whether the driver kept what matters of `want` (drivers may round or
-// ignore bits they do not support; these must stick).
-bool settings_hold(const struct termios& want, const struct termios& got) {
-  constexpr tcflag_t kCflag = CSIZE | PARENB | CSTOPB | CRTSCTS | CLOCAL | CREAD;
-  constexpr tcflag_t kIflag = IXON | IXOFF | ICRNL | INLCR | IGNCR | ISTRIP;
-  constexpr tcflag_t kLflag = ICANON | ECHO | ISIG | IEXTEN;
-  return (want.c_cflag & kCflag) == (got.c_cflag & kCflag) &&
-         (want.c_iflag & kIflag) == (got.c_iflag & kIflag) &&
-         (want.c_lflag & kLflag) == (got.c_lflag & kLflag) && (got.c_oflag & OPOST) == 0 &&
-         cfgetispeed(&got) == B9600 && cfgetospeed(&got) == B9600;
 }
 
 // A pty answers the modem ioctls with ENOTTY (and some adapters with
@@ -161,7 +134,7 @@ bool PosixSerial::open(const std::string& path, SerialSink& sink, SerialError& e
 
   struct termios found {};
   if (tcgetattr(fd, &found) < 0) return refuse_excl(SerialFault::not_a_tty, errno);
-  const struct termios want = line_settings(found);
+  const struct termios want = line_settings(found, B9600);
   if (tcsetattr(fd, TCSANOW, &want) < 0) return refuse_excl(SerialFault::bad_settings, errno);
   struct termios got {};
   if (tcgetattr(fd, &got) < 0 || !settings_hold(want, got)) {
