@@ -51,8 +51,10 @@ TEST_F(FitaUnderTmux, TheWholeScriptRunsToItsEndAndThePaperHoldsTheTape) {
   step({"s"}, "Fita para Restaurantes?");
   step({"0"}, "O proximo relatorio sera uma reducao Z.");
   // Keys typed within the warning's first second are dropped, so that
-  // type-ahead never answers it.
-  ::usleep(1'500'000);
+  // type-ahead never answers it, and nothing on screen says when that second
+  // is over: the key goes 2.5 s after the warning was seen, which leaves the
+  // console 1.5 s to take up its wait even on a loaded machine.
+  ::usleep(2'500'000);
   step({"s"}, "FIM.");
   const std::string s = session_->capture_text();
   EXPECT_EQ(s.find("Erro na Execucao do Comando"), std::string::npos) << s;

@@ -83,8 +83,10 @@ TEST_F(ReadmeRecipes, TheZOfTheDayThenTheNextDay) {
   step({"2"}, "Altera Data?");
   step({"0"}, "Pressione [S] para prosseguir");
   // Keys typed within the warning's first second are dropped, so that
-  // type-ahead never answers it.
-  ::usleep(1'500'000);
+  // type-ahead never answers it, and nothing on screen says when that second
+  // is over: the key goes 2.5 s after the warning was seen, which leaves the
+  // console 1.5 s to take up its wait even on a loaded machine.
+  ::usleep(2'500'000);
   session_->send_keys({"s"});
   EXPECT_TRUE(answered("Emite Reducao Z"));
   // The day is closed: the coupon is refused.
