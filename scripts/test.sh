@@ -20,6 +20,11 @@
 set -euo pipefail
 here=$(cd "$(dirname "$0")/.." && pwd)
 jobs=$(nproc)
+# Most of the suite's time is spent waiting (paced lines, a terminal's
+# answer, a signal's effect), not computing: on a small machine more tests
+# run at once than there are cores, so that one test's wait is another's
+# turn. Every test waits on its condition, so this is safe under load.
+test_jobs=$((jobs < 4 ? 4 : jobs))
 quick=0
 case "${1-}" in
   --quick) quick=1 ;;
@@ -84,7 +89,7 @@ suite() {
   local dir=$1
   shift
   begin "$(basename "$dir" | sed 's/^build-//')" "test $*"
-  if ! (cd "$dir" && ctest -j"$jobs" --output-on-failure --timeout 300 "$@") >"$dir/test.log" 2>&1; then
+  if ! (cd "$dir" && ctest -j"$test_jobs" --output-on-failure --timeout 300 "$@") >"$dir/test.log" 2>&1; then
     show_test_failure "$dir/test.log"
     exit 1
   fi
