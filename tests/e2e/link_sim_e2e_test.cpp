@@ -11,6 +11,7 @@
 #include "link/frame.h"
 #include "link/link.h"
 #include "link/serial.h"
+#include "protocol/commands.h"
 #include "sim/simulator.h"
 #include "sim_session.h"
 #include "support/pty_peer.h"
@@ -57,33 +58,20 @@ class LinkSimE2e : public ::testing::TestWithParam<bool> {
   std::optional<e2e::SimSession> session_;
 };
 
-struct Register {
-  int number;
-  size_t length;
-};
-
-// The register table as the console reads it: number and reply length.
-constexpr Register kRegisters[] = {
-    {0, 15},   {1, 2},    {2, 33},   {3, 9},    {4, 7},    {5, 7},    {6, 3},    {7, 3},
-    {8, 2},    {9, 2},    {10, 2},   {11, 2},   {12, 2},   {13, 186}, {14, 2},   {15, 2},
-    {16, 2},   {17, 1},   {18, 2},   {19, 2},   {20, 1},   {21, 1},   {22, 7},   {23, 6},
-    {24, 18},  {25, 171}, {26, 6},   {27, 3},   {28, 1},   {29, 2},   {30, 7},   {31, 3},
-    {32, 1925}, {33, 1550}, {34, 600}, {40, 20}, {41, 3},  {42, 20},  {43, 20},  {44, 20},
-    {45, 2},   {46, 2},   {47, 60},  {48, 570}, {49, 620}, {50, 780}, {51, 570}, {52, 2},
-    {53, 2},   {54, 3},   {55, 3},   {56, 3},   {57, 2},   {58, 20},  {59, 2},   {60, 42},
-    {61, 6},   {62, 10},  {63, 10},  {64, 6},   {253, 3},  {254, 1},
-};
-
 TEST_P(LinkSimE2e, EveryRegisterReadStaysInStepUnderBothProtocols) {
   start(GetParam());
   for (uint8_t proto : {0, 1}) {
     comm::protocolFull = proto;
-    for (const Register& reg : kRegisters) {
-      const Reply r = exchange(std::string{'\x1B', '#', static_cast<char>(reg.number)}, reg.length);
-      ASSERT_EQ(r.answ, 0x06) << "register " << reg.number;
-      EXPECT_EQ(r.st2, 0) << "register " << reg.number;
+    // Every register of the console's protocol table, at the length the
+    // table gives it.
+    for (unsigned reg = 0; reg <= 254; ++reg) {
+      const int length = protocol::register_length(reg);
+      if (length < 0) continue;
+      const Reply r = exchange(std::string{'\x1B', '#', static_cast<char>(reg)}, static_cast<size_t>(length));
+      ASSERT_EQ(r.answ, 0x06) << "register " << reg;
+      EXPECT_EQ(r.st2, 0) << "register " << reg;
       if (proto) {
-        EXPECT_EQ(r.rc, 0) << "register " << reg.number;
+        EXPECT_EQ(r.rc, 0) << "register " << reg;
       }
     }
     // In step: a status request now gets its own three bytes, and nothing
