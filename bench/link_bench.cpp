@@ -1,12 +1,17 @@
-// What the printer link costs: how fast it takes bytes from an unthrottled
-// pty, against a plain read() loop on the same kind of pty; and the CPU it
-// uses while a wait window is up (receive and transmit) for a while.
+// What the printer link costs, the link alone, in-process (headless, on
+// the steady clock): how fast it takes bytes from an unthrottled pty,
+// against a plain read() loop on the same kind of pty; and the CPU it uses
+// while a wait window is up (receive and transmit) for a while.  This finds
+// where the link's time goes; the figure a user sees is bench_reading's,
+// from the real binaries.
 //
-//   bench_link [megabytes] [wait-seconds]
+//   bench_link [megabytes] [wait-seconds] [rounds]
 //
 // The link runs its own POSIX serial code on the slave side of a pty this
-// program owns; a writer thread plays the printer on the master side.  The
-// console is headless (nothing is drawn), on the steady clock.
+// program owns; a writer thread plays the printer on the master side.  Each
+// round takes the megabytes once by each reader, in an order drawn for that
+// round; both are timed from the writer's start to their last byte (counted,
+// not polled), and their ratio is taken within the round.
 #include <fcntl.h>
 #include <poll.h>
 #include <stdlib.h>
@@ -22,6 +27,7 @@
 #include <thread>
 #include <vector>
 
+#include "bench_rounds.h"
 #include "link/link.h"
 #include "link/serial.h"
 #include "platform/headless.h"
@@ -171,6 +177,8 @@ WaitCost transmit_wait(platform::ScriptedKeyboard& keys, platform::Clock& clock,
 int main(int argc, char** argv) {
   const size_t mib = argc > 1 ? std::strtoul(argv[1], nullptr, 10) : 64;
   const int secs = argc > 2 ? std::atoi(argv[2]) : 10;
+  const int rounds = argc > 3 ? std::atoi(argv[3]) : 7;
+  if (mib < 1 || rounds < 1) bench::die("usage: bench_link [megabytes >= 1] [wait-seconds] [rounds >= 1]");
   const size_t n = mib << 20;
 
   platform::SteadyClock clock;
@@ -180,15 +188,42 @@ int main(int argc, char** argv) {
   platform::install({&display, &keys, &clock, &launcher});
   ui::reset_console();
 
-  const double plain = plain_read_rate(n);
-  bool intact = false;
-  const double linked = link_rate(n, intact);
-  std::printf("receive, %zu MiB over an unthrottled pty\n", mib);
-  std::printf("  read() loop        %10.1f MB/s\n", plain / 1e6);
-  std::printf("  link, getdado      %10.1f MB/s  (%.2f of read(); data %s)\n", linked / 1e6,
-              linked / plain, intact ? "intact" : "CORRUPTED");
-  std::printf("  9600 baud line     %10.4f MB/s  (the link is %.0f x faster)\n", 960 / 1e6,
-              linked / 960);
+  std::printf("receive by the LINK ALONE (in-process, headless), %zu MiB over an unthrottled pty: where the\n"
+              "link's time goes, not what a user sees (that is bench_reading's, from the real binaries).\n"
+              "The link's byte-at-a-time path (getdado); the block path the files take is bench_dump's.\n"
+              "%d rounds, the order of the two readers drawn for each; both timed from the writer's start\n"
+              "to their last byte, counted (no polling); the ratio taken within each round\n",
+              mib, rounds);
+  std::vector<double> plain, linked, ratio;
+  bool intact = true;
+  for (int r = 1; r <= rounds; ++r) {
+    double p = 0, l = 0;
+    const std::vector<int> order = bench::shuffled(2);
+    for (int side : order) {
+      if (side == 0) {
+        p = plain_read_rate(n);
+      } else {
+        bool ok = false;
+        l = link_rate(n, ok);
+        intact = intact && ok;
+      }
+    }
+    plain.push_back(p / 1e6);
+    linked.push_back(l / 1e6);
+    ratio.push_back(l / p);
+    std::printf("  round %d (%s first): read() %.1f MB/s, link %.1f MB/s, link / read() %.2f\n", r,
+                order[0] == 0 ? "read()" : "link", p / 1e6, l / 1e6, l / p);
+    std::fflush(stdout);
+  }
+  std::vector<double> over_line;
+  for (double l : linked) over_line.push_back(l * 1e6 / 960);
+  std::printf("  min / median / max:\n");
+  std::printf("    read() loop, 4 KiB reads: %s MB/s\n", bench::spread(plain, "%.1f").c_str());
+  std::printf("    link, getdado byte by byte: %s MB/s (data %s)\n", bench::spread(linked, "%.1f").c_str(),
+              intact ? "intact in every round" : "CORRUPTED");
+  std::printf("    link / read(), within each round: %s x\n", bench::spread(ratio).c_str());
+  std::printf("    link against a 9600 baud line (960 bytes a second): %s x faster\n",
+              bench::spread(over_line, "%.0f").c_str());
 
   const WaitCost rx = receive_wait(keys, clock, secs);
   std::printf("receive wait window for %.1f s: CPU %.3f s = %.3f%% of one core\n", rx.wall, rx.cpu,
@@ -197,5 +232,6 @@ int main(int argc, char** argv) {
   std::printf("transmit wait window for %.1f s: CPU %.3f s = %.3f%% of one core\n", tx.wall, tx.cpu,
               100 * tx.cpu / tx.wall);
   platform::install({});
+  if (!intact) std::fprintf(stderr, "bench_link: the link's data came out CORRUPTED\n");
   return intact ? 0 : 1;
 }

@@ -18,10 +18,10 @@ if command -v tmux >/dev/null 2>&1; then
 fi
 
 echo
-echo "== the printer link: receive throughput and CPU in the wait windows"
-"$build/bench/bench_link"
+echo "== the printer link alone, in-process: receive throughput beside a read() loop, and CPU in the wait windows"
+"$build/bench/bench_link" 64 10 7
 echo
-echo "== the 512 KiB fiscal-memory dump: the link against cat"
+echo "== the 512 KiB fiscal-memory dump by the link alone, in-process, beside cat (the user's figure is the real binaries', below)"
 "$build/bench/bench_dump" 31
 echo
 echo "== the full reading of the registers at 9600 baud: the console against the replies' line time and a bare client"
