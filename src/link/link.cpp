@@ -69,8 +69,15 @@ size_t Link::wait_room(const std::atomic<bool>& stop) {
   // reader asleep past the moment the main thread has drained it.
   // A ring with some room is read into at once (it must fill up for RTS to
   // drop); a full one waits until kReaderWakeRoom is free.
-  if (pending_locked() >= kRingCapacity)
+  if (pending_locked() >= kRingCapacity) {
+    // The reader sleeps here: bytes whose announcement it put off must not
+    // wait for its next read.
+    if (s.unannounced > 0) {
+      s.unannounced = 0;
+      data_cv.notify_all();
+    }
     room_cv.wait(lk, [&] { return stop.load() || kRingCapacity - pending_locked() >= kReaderWakeRoom; });
+  }
   s.reader_waiting = false;
   if (stop) return 0;
   return kRingCapacity - pending_locked();
@@ -81,7 +88,7 @@ void Link::wake_reader() {
   room_cv.notify_all();
 }
 
-size_t Link::deliver(const uint8_t* data, size_t n) {
+size_t Link::deliver(const uint8_t* data, size_t n, bool hold) {
   // The free positions belong to this side until ptr_ins is published, so
   // the bytes are copied without the lock; publishing happens under it so
   // that a main thread about to wait cannot miss the wake-up.
@@ -91,31 +98,47 @@ size_t Link::deliver(const uint8_t* data, size_t n) {
   const size_t first = std::min<size_t>(take, kRingSize - ins);
   std::copy(data, data + first, s.bufin + ins);
   std::copy(data + first, data + take, s.bufin);
-  std::lock_guard<std::mutex> g(mu);
-  s.ptr_ins = static_cast<uint16_t>((ins + take) % kRingSize);
-  if (s.rts && pending_locked() > kRtsOffAbove) {
-    // getd takes bytes without the lock, so the fill level read here may be
-    // out of date: RTS is marked off, the level read again, and the line
-    // dropped only if it still holds.  Should getd drain the ring around
-    // this anyway, Link::wait_data raises RTS under the lock before the main
-    // thread blocks, so the printer is never left paused on an empty ring.
-    s.rts = false;
-    if (pending_locked() > kRtsOffAbove)
-      device->set_rts(false);
-    else
-      s.rts = true;
+  bool complete = false;
+  {
+    std::lock_guard<std::mutex> g(mu);
+    s.ptr_ins = static_cast<uint16_t>((ins + take) % kRingSize);
+    if (s.rts && pending_locked() > kRtsOffAbove) {
+      // getd takes bytes without the lock, so the fill level read here may
+      // be out of date: RTS is marked off, the level read again, and the
+      // line dropped only if it still holds.  Should getd drain the ring
+      // around this anyway, Link::wait_data raises RTS under the lock
+      // before the main thread blocks, so the printer is never left paused
+      // on an empty ring.
+      s.rts = false;
+      if (pending_locked() > kRtsOffAbove)
+        device->set_rts(false);
+      else
+        s.rts = true;
+    }
+    // The reader alone counts down; a new frame's send may set a new count
+    // meanwhile, which the exchange then keeps.
+    int32_t o = s.owed.v.load();
+    while (o > 0 && !s.owed.v.compare_exchange_weak(o, std::max<int32_t>(0, o - static_cast<int32_t>(take)))) {
+    }
+    complete = o > 0 && o <= static_cast<int32_t>(take);
+    if (s.tracing) s.rx_trace.push_back({std::chrono::system_clock::now(), {data, data + take}});
   }
-  // The reader alone counts down; a new frame's send may set a new count
-  // meanwhile, which the exchange then keeps.
-  int32_t o = s.owed.v.load();
-  while (o > 0 && !s.owed.v.compare_exchange_weak(o, std::max<int32_t>(0, o - static_cast<int32_t>(take)))) {
-  }
-  if (s.tracing) s.rx_trace.push_back({std::chrono::system_clock::now(), {data, data + take}});
-  data_cv.notify_all();
+  s.unannounced += static_cast<uint32_t>(take);
+  if (!hold || complete || s.unannounced >= kWakeBatch) announce();
   return take;
 }
 
+void Link::announce() {
+  s.unannounced = 0;
+  data_cv.notify_all();
+}
+
+void Link::idle() {
+  if (s.unannounced > 0) announce();
+}
+
 void Link::gone() {
+  s.unannounced = 0;
   std::lock_guard<std::mutex> g(mu);
   data_cv.notify_all();
 }

@@ -22,9 +22,14 @@
 //   always settles them under `mu`, so neither outlasts a ring that the
 //   main thread has drained: at worst RTS rises, or the reader wakes, when
 //   the ring is empty rather than below the threshold.
-// - Wake-ups are never lost: the reader publishes ptr_ins and notifies
-//   data_cv with `mu` held, and the main thread tests for a byte with `mu`
-//   held before it waits; room_cv is waited on and notified under `mu` too.
+// - Wake-ups are never lost: the reader publishes ptr_ins with `mu` held
+//   and notifies data_cv after releasing it (so that the woken thread does
+//   not block at once on the lock the reader still holds), and the main
+//   thread tests for a byte with `mu` held before it waits.  The reader may
+//   put the notification off while it reads on (deliver_more), never past
+//   kWakeBatch bytes, the end of the awaited reply, or its own next sleep
+//   (idle, or a full ring in wait_room).  room_cv is waited on and
+//   notified under `mu`.
 // - tracing is written by the main thread with `mu` held; the reader reads
 //   it (and appends to rx_trace) under `mu`, the main thread without.
 // Lock order: `mu`, then whatever the device locks inside
@@ -65,6 +70,12 @@ constexpr unsigned kBatch = 1024;
 // so the bytes that come while RTS is already up again are not lost.
 constexpr unsigned kReaderWakeRoom = 16384;
 static_assert(kReaderWakeRoom < kRtsOffAbove && kReaderWakeRoom <= kRingCapacity);
+// While the reader keeps finding bytes in the kernel it wakes the main
+// thread once this many have come (or the awaited reply is complete), not
+// for every read: a long reception then costs a wake-up per block the main
+// thread takes at a go, not per read of the tty's 4 KiB.
+constexpr unsigned kWakeBatch = 16384;
+static_assert(kWakeBatch < kRtsOffAbove);
 
 struct RxChunk {
   std::chrono::system_clock::time_point at;
@@ -128,6 +139,9 @@ struct LinkState {
   // -1 when its length is unknown.  Set by send (main thread) from
   // next_owed, counted down by deliver (reader).
   Shared<int32_t> owed{-1};
+  // Bytes delivered whose waking of the main thread is put off
+  // (deliver_more); the reader's own.
+  uint32_t unannounced = 0;
   bool tracing = false;         // keep received chunks for the trace
   std::vector<RxChunk> rx_trace;
 
@@ -187,7 +201,9 @@ class Link final : public platform::SerialSink {
   // thread with no lock held).
   size_t wait_room(const std::atomic<bool>& stop) override;
   void wake_reader() override;
-  size_t deliver(const uint8_t* data, size_t n) override;
+  size_t deliver(const uint8_t* data, size_t n) override { return deliver(data, n, false); }
+  size_t deliver_more(const uint8_t* data, size_t n) override { return deliver(data, n, true); }
+  void idle() override;
   void gone() override;
   long still_owed() const override { return s.owed; }
 
@@ -207,6 +223,13 @@ class Link final : public platform::SerialSink {
 
   std::unique_ptr<platform::SerialDevice> device;
   std::mutex mu;
+ private:
+  // hold: the reader reads again at once; the wake-up may wait until
+  // kWakeBatch bytes are unannounced, the reply is complete, or idle().
+  size_t deliver(const uint8_t* data, size_t n, bool hold);
+  void announce();
+
+ public:
   std::condition_variable data_cv;  // a byte came in, or the device went away
   std::condition_variable room_cv;  // a full ring has room again
   LinkState& s;  // link_state(): it outlives the Link

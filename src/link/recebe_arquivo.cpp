@@ -40,6 +40,9 @@ class Destino {
     platform::FileBeside fb = platform::create_beside(nome_);
     f_ = fb.f;
     tmp_ = fb.path;
+    // The blocks are gathered here: a second buffer in the stream would
+    // only split each of them into two writes.
+    if (f_) std::setvbuf(f_, nullptr, _IONBF, 0);
     if (!f_) falha(fb.reason);
   }
   ~Destino() {
@@ -87,7 +90,8 @@ class Destino {
     std::FILE* f = f_;
     f_ = nullptr;
     errno = 0;
-    // A disk that fills up shows only here, when the buffer is written out.
+    // A file system that reports a write only when the file is closed (a
+    // network one, say) shows its failure here.
     if (std::fclose(f) != 0) {
       falha(errno_text(errno));
       return false;
@@ -112,7 +116,7 @@ class Destino {
   void falha(const std::string& why) {
     if (erro_.empty()) erro_ = why.empty() ? "erro de escrita" : why;
   }
-  static constexpr std::size_t kBloco = 16384;
+  static constexpr std::size_t kBloco = 65536;
   std::string nome_, tmp_, erro_, buf_;
   bool anexa_ = false;
   platform::FileAppend anexo_;

@@ -45,6 +45,15 @@ class SerialSink {
   // Appends received bytes, at most the room there is; returns how many it
   // took.
   virtual size_t deliver(const uint8_t* data, size_t n) = 0;
+  // Reader thread: as deliver, from a device that reads again at once.  The
+  // sink may put off waking whoever waits for the bytes until a useful
+  // amount has come or the awaited reply is complete, so that a stream
+  // costs a wake-up a block rather than one a read; the device calls idle()
+  // before it sleeps, so no byte waits for the next read's.
+  virtual size_t deliver_more(const uint8_t* data, size_t n) { return deliver(data, n); }
+  // Reader thread: the device has nothing more for now and goes to sleep;
+  // whoever waits for bytes that deliver_more held back is woken.
+  virtual void idle() {}
   // The device disappeared and has already been closed.
   virtual void gone() = 0;
   // Reader thread: how many bytes the reply now awaited still owes beyond

@@ -275,7 +275,9 @@ void PosixSerial::reader_loop() {
     const ssize_t n = ::read(fd, buf, std::min(room, sizeof buf));
     if (n > 0) {
       hung = false;
-      sink_->deliver(buf, static_cast<size_t>(n));
+      // The next read follows at once: the main thread is woken once a
+      // block has come, the reply is complete, or the kernel is empty.
+      sink_->deliver_more(buf, static_cast<size_t>(n));
       // A few bytes at a time, read after read, is a line at its own pace
       // (9600 baud is a byte a millisecond): the next look waits
       // kSlowStreamMs, so that both threads wake about a hundred times a
@@ -287,7 +289,10 @@ void PosixSerial::reader_loop() {
       short_reads = static_cast<size_t>(n) < kSmallRead ? short_reads + 1 : 0;
       if (short_reads >= kShortReadsForSlow) {
         const int ms = look_again_ms();
-        if (ms > 0 && pause(ms)) return;
+        if (ms > 0) {
+          sink_->idle();
+          if (pause(ms)) return;
+        }
       }
       continue;
     }
@@ -297,7 +302,9 @@ void PosixSerial::reader_loop() {
       vanish();
       return;
     }
-    // Nothing waiting: sleep until a byte comes or close() wakes this thread.
+    // Nothing waiting: sleep until a byte comes or close() wakes this
+    // thread, once whoever waits for what came has been told.
+    sink_->idle();
     struct pollfd p[2] = {{fd, POLLIN, 0}, {wake_[0], POLLIN, 0}};
     if (poll(p, 2, -1) < 0) {
       if (errno == EINTR) continue;

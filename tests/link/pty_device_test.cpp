@@ -175,6 +175,24 @@ TEST_F(PtyDeviceTest, BytesComingOneAtATimeAllArriveInOrder) {
   EXPECT_FALSE(comm::tem_dado());
 }
 
+// While the kernel keeps bytes coming the reader wakes the main thread a
+// block at a time, not per read; whatever came is still announced before
+// the reader sleeps.  A wake-up held back would leave each wait below to
+// run its whole minute, so each must end long before.
+TEST_F(PtyDeviceTest, WhatCameIsAnnouncedBeforeTheReaderSleepsWhateverItsSize) {
+  using Steady = std::chrono::steady_clock;
+  for (const size_t n : {size_t{1}, size_t{7}, size_t{4095}, size_t{5000}, size_t{16384}, size_t{20000}}) {
+    const Bytes sent = pattern(n);
+    peer.write(sent);
+    const auto t0 = Steady::now();
+    ASSERT_TRUE(comm::wait_pending(static_cast<unsigned>(n), 60000)) << n;
+    EXPECT_LT(Steady::now() - t0, std::chrono::seconds(30)) << n << " bytes waited for a later read";
+    Bytes got(n);
+    ASSERT_EQ(comm::take_waiting(got.data(), n, -1), n);
+    EXPECT_EQ(got, sent) << n;
+  }
+}
+
 // The far end vanishes after ACK and ST1 (a USB adapter pulled in the
 // middle of a reply): the wait shows its window, and S at its prompt
 // opens the same path again, where the device is back with ST2.
