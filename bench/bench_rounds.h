@@ -6,6 +6,7 @@
 // seen by inotify on each write to its file, with no polling period added.
 #pragma once
 
+#include <dirent.h>
 #include <errno.h>
 #include <fcntl.h>
 #include <poll.h>
@@ -53,16 +54,35 @@ inline std::vector<int> shuffled(int n) {
   return order;
 }
 
-// "min / median / max (n rounds)" of a set of figures.
-inline std::string spread(std::vector<double> v, const char* fmt = "%.2f") {
+// "min / median / max (n rounds)" of a set of figures; `noun` says what one
+// figure is one of (a round, a run, a gap).
+inline std::string spread(std::vector<double> v, const char* fmt = "%.2f", const char* noun = "round") {
   if (v.empty()) return "-";
   std::sort(v.begin(), v.end());
   char a[32], b[32], c[32], out[160];
   std::snprintf(a, sizeof a, fmt, v.front());
   std::snprintf(b, sizeof b, fmt, v[v.size() / 2]);
   std::snprintf(c, sizeof c, fmt, v.back());
-  std::snprintf(out, sizeof out, "%s / %s / %s (%zu round%s)", a, b, c, v.size(), v.size() == 1 ? "" : "s");
+  std::snprintf(out, sizeof out, "%s / %s / %s (%zu %s%s)", a, b, c, v.size(), noun, v.size() == 1 ? "" : "s");
   return out;
+}
+
+// Run time of all the threads of a process so far, from the scheduler's
+// own count (nanoseconds, not the 10 ms ticks of /proc/PID/stat); -1 when
+// the process is gone.
+inline double run_seconds(pid_t pid) {
+  unsigned long long total = 0;
+  const std::string tasks = "/proc/" + std::to_string(pid) + "/task";
+  DIR* d = opendir(tasks.c_str());
+  if (!d) return -1;
+  while (dirent* e = readdir(d)) {
+    if (e->d_name[0] == '.') continue;
+    std::ifstream f(tasks + "/" + e->d_name + "/schedstat");
+    unsigned long long ns = 0;
+    if (f >> ns) total += ns;
+  }
+  closedir(d);
+  return static_cast<double>(total) / 1e9;
 }
 
 // cat reading `fd` into `out`, stopped while it sits in its first read, so
@@ -111,8 +131,11 @@ inline StoppedCat stopped_cat(int fd, const std::string& out) {
 
 // Resumes cat and waits until its file holds `expect` bytes: each write of
 // cat's wakes this wait (inotify), and the size is looked at after it.
-// Returns the seconds from the resumption; cat is ended and reaped.
-inline double run_cat(StoppedCat& k, size_t expect, double limit_s = 600) {
+// Returns the seconds from the resumption; cat is ended and reaped.  With
+// `cpu`, cat's run time over the same span goes there (read before the
+// clock starts and after it stops, so that neither read is in the time).
+inline double run_cat(StoppedCat& k, size_t expect, double limit_s = 600, double* cpu = nullptr) {
+  const double cpu0 = cpu ? run_seconds(k.pid) : 0;
   const auto start = Steady::now();
   kill(k.pid, SIGCONT);
   struct stat st {};
@@ -128,6 +151,7 @@ inline double run_cat(StoppedCat& k, size_t expect, double limit_s = 600) {
           std::to_string(static_cast<int>(limit_s)) + " s");
   }
   const double s = secs(start, Steady::now());
+  if (cpu) *cpu = run_seconds(k.pid) - cpu0;
   kill(k.pid, SIGTERM);
   waitpid(k.pid, nullptr, 0);
   close(k.watch);

@@ -52,8 +52,6 @@
 #include <cstring>
 #include <dirent.h>
 #include <fstream>
-#include <random>
-#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -63,20 +61,17 @@
 #include "sim/printer_data.h"
 #include "sim/state_file.h"
 
+#include "bench_rounds.h"
 #include "process_cpu.h"
 
 namespace {
 
-using Steady = std::chrono::steady_clock;
-
-double secs(Steady::time_point a, Steady::time_point b) {
-  return std::chrono::duration<double>(b - a).count();
-}
-
-[[noreturn]] void die(const std::string& why) {
-  std::fprintf(stderr, "bench_reading: %s\n", why.c_str());
-  std::exit(1);
-}
+using bench::die;
+using bench::read_all;
+using bench::run_seconds;
+using bench::secs;
+using bench::spread;
+using bench::Steady;
 
 std::string g_dir;
 
@@ -296,23 +291,6 @@ void to_reports_menu(Console& c) {
   c.expect("Memoria Fiscal em Arquivo");
 }
 
-// Run time of all the threads of a process so far, from the scheduler's
-// own count (nanoseconds, not the 10 ms ticks of /proc/PID/stat).
-double run_seconds(pid_t pid) {
-  unsigned long long total = 0;
-  const std::string tasks = "/proc/" + std::to_string(pid) + "/task";
-  DIR* d = opendir(tasks.c_str());
-  if (!d) return -1;
-  while (dirent* e = readdir(d)) {
-    if (e->d_name[0] == '.') continue;
-    std::ifstream f(tasks + "/" + e->d_name + "/schedstat");
-    unsigned long long ns = 0;
-    if (f >> ns) total += ns;
-  }
-  closedir(d);
-  return static_cast<double>(total) / 1e9;
-}
-
 // The peak resident memory of a process, in bytes.
 size_t peak_rss(pid_t pid) {
   std::ifstream f("/proc/" + std::to_string(pid) + "/status");
@@ -321,13 +299,6 @@ size_t peak_rss(pid_t pid) {
     if (std::sscanf(line.c_str(), "VmHWM: %lu kB", &kb) == 1) return kb * 1024;
   }
   return 0;
-}
-
-std::string read_all(const std::string& path) {
-  std::ifstream f(path, std::ios::binary);
-  std::ostringstream s;
-  s << f.rdbuf();
-  return s.str();
 }
 
 struct ReadingRun {
@@ -454,88 +425,13 @@ struct CatRun {
   double cpu = 0;
 };
 
-int open_line(const std::string& port) {
-  const int fd = open(port.c_str(), O_RDWR | O_NOCTTY | O_CLOEXEC);
-  if (fd < 0) die("cannot open the simulator's pty");
-  termios t{};
-  tcgetattr(fd, &t);
-  cfmakeraw(&t);
-  cfsetispeed(&t, B9600);
-  cfsetospeed(&t, B9600);
-  tcsetattr(fd, TCSANOW, &t);
-  return fd;
-}
-
-// cat started on the line and stopped while it waits in its first read,
-// so that neither its fork nor its exec is counted in its time.
-struct StoppedCat {
-  pid_t pid = -1;
-  int watch = -1;  // inotify on its output file
-};
-
-StoppedCat stopped_cat(int fd, const std::string& out) {
-  StoppedCat k;
-  const int o = open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
-  if (o < 0) die("cat's output");
-  k.watch = inotify_init1(IN_CLOEXEC);
-  if (k.watch < 0 || inotify_add_watch(k.watch, out.c_str(), IN_MODIFY) < 0) die("inotify");
-  k.pid = fork();
-  if (k.pid == 0) {
-    dup2(fd, 0);
-    dup2(o, 1);
-    execlp("cat", "cat", static_cast<char*>(nullptr));
-    _exit(127);
-  }
-  close(o);
-  // Until it sits in read() on its input (syscall 0, descriptor 0).
-  const std::string sys = "/proc/" + std::to_string(k.pid) + "/syscall";
-  const auto t0 = Steady::now();
-  for (;;) {
-    std::ifstream f(sys);
-    std::string line;
-    std::getline(f, line);
-    if (line.rfind("0 0x0 ", 0) == 0) break;
-    if (secs(t0, Steady::now()) > 10) die("cat did not start reading");
-    usleep(500);
-  }
-  kill(k.pid, SIGSTOP);
-  int status = 0;
-  waitpid(k.pid, &status, WUNTRACED);
-  return k;
-}
-
-// Resumes cat and times it until its output holds `expect` bytes; its CPU
-// from the same moment.
-CatRun run_cat(StoppedCat& k, const std::string& out, size_t expect) {
-  CatRun r;
-  const double cpu0 = run_seconds(k.pid);
-  const auto start = Steady::now();
-  kill(k.pid, SIGCONT);
-  struct stat st {};
-  for (;;) {
-    if (stat(out.c_str(), &st) == 0 && static_cast<size_t>(st.st_size) >= expect) break;
-    pollfd p{k.watch, POLLIN, 0};
-    if (poll(&p, 1, 1000) > 0) {
-      alignas(inotify_event) char buf[4096];
-      [[maybe_unused]] const ssize_t n = read(k.watch, buf, sizeof buf);
-    }
-    if (secs(start, Steady::now()) > 1800) die("cat did not get the whole reading");
-  }
-  r.seconds = secs(start, Steady::now());
-  r.cpu = run_seconds(k.pid) - cpu0;
-  kill(k.pid, SIGTERM);
-  waitpid(k.pid, nullptr, 0);
-  close(k.watch);
-  return r;
-}
-
 // cat on the simulator's pty: the frame sent by hand; unpaced, the status
 // bytes are taken first and cat resumes a moment later, as the console's
 // reading starts after its status display; paced, cat takes the whole
 // reply and is timed from the frame.
 CatRun cat_reading(const std::string& port, size_t reply, bool paced, const std::string& out) {
-  const int fd = open_line(port);
-  StoppedCat k = stopped_cat(fd, out);
+  const int fd = bench::open_line(port);
+  bench::StoppedCat k = bench::stopped_cat(fd, out);
   const std::vector<uint8_t> frame = frame_of(reading_payload());
   const auto sent = Steady::now();
   if (write(fd, frame.data(), frame.size()) != static_cast<ssize_t>(frame.size())) die("frame");
@@ -550,7 +446,9 @@ CatRun cat_reading(const std::string& port, size_t reply, bool paced, const std:
     expect -= 3;
     usleep(150000);
   }
-  CatRun r = run_cat(k, out, expect);
+  CatRun r;
+  r.seconds = bench::run_cat(k, expect, 1800, &r.cpu);
+  // Paced, from the frame to cat ended and reaped.
   if (paced) r.seconds = secs(sent, Steady::now());
   close(fd);
   return r;
@@ -607,26 +505,14 @@ DumpRun console_dump(const std::string& dir, const std::string& port) {
 // cat on the same dump: stopped, the frame by hand, resumed at once, until
 // the acknowledgement, the image and the two status bytes are in.
 double cat_dump(const std::string& port, const std::string& out) {
-  const int fd = open_line(port);
-  StoppedCat k = stopped_cat(fd, out);
+  const int fd = bench::open_line(port);
+  bench::StoppedCat k = bench::stopped_cat(fd, out);
   static const char kPayload[] = "\x1b\x0bMF2";
   const std::vector<uint8_t> frame = frame_of(std::vector<uint8_t>(kPayload, kPayload + 5));
   if (write(fd, frame.data(), frame.size()) != static_cast<ssize_t>(frame.size())) die("frame");
-  const CatRun r = run_cat(k, out, 1 + 524288 + 2);
+  const double s = bench::run_cat(k, 1 + 524288 + 2, 1800);
   close(fd);
-  return r.seconds;
-}
-
-// "min / median / max (n)" of a set of figures.
-std::string spread(std::vector<double> v, const char* fmt = "%.2f") {
-  if (v.empty()) return "-";
-  std::sort(v.begin(), v.end());
-  char a[32], b[32], c[32], out[128];
-  std::snprintf(a, sizeof a, fmt, v.front());
-  std::snprintf(b, sizeof b, fmt, v[v.size() / 2]);
-  std::snprintf(c, sizeof c, fmt, v.back());
-  std::snprintf(out, sizeof out, "%s / %s / %s (%zu runs)", a, b, c, v.size());
-  return out;
+  return s;
 }
 
 // Least squares of y against x: the fixed part and the cost per unit.
@@ -649,11 +535,6 @@ std::string fresh_dir(const char* name) {
   const std::string cmd = "rm -rf '" + d + "' && mkdir -p '" + d + "'";
   if (std::system(cmd.c_str()) != 0) die("mkdir");
   return d;
-}
-
-std::mt19937& rng() {
-  static std::mt19937 g(static_cast<unsigned>(Steady::now().time_since_epoch().count()));
-  return g;
 }
 
 // The fixed pause the keyboard layer makes after the key that closes the
@@ -679,8 +560,7 @@ void unpaced(int runs) {
   std::vector<double> handover, copy, beyond, rss;
   unsigned same = 0, compared = 0;
   for (int round = 0; round < runs; ++round) {
-    std::vector<int> order = {0, 1, 2, 3, 4, 5};  // size * 2 + (0 console, 1 cat)
-    std::shuffle(order.begin(), order.end(), rng());
+    const std::vector<int> order = bench::shuffled(6);  // size * 2 + (0 console, 1 cat)
     ReadingRun cr[3];
     CatRun kr[3];
     for (int v : order) {
@@ -727,19 +607,20 @@ void unpaced(int runs) {
     std::printf("  %s (reply %zu bytes), min / median / max:\n", names[s], reply[s]);
     std::vector<double> w = window[s], k = key[s], c = cat[s];
     for (double& x : w) x *= 1000;
-    std::printf("    console from its window to the file complete: %s ms\n", spread(w).c_str());
+    std::printf("    console from its window to the file complete: %s ms\n", spread(w, "%.2f", "run").c_str());
     for (double& x : k) x *= 1000;
     for (double& x : c) x *= 1000;
-    std::printf("    console from the closing key (holds the 10 ms pause after it): %s ms\n", spread(k).c_str());
-    std::printf("    cat from its resumption: %s ms\n", spread(c).c_str());
+    std::printf("    console from the closing key (holds the 10 ms pause after it): %s ms\n",
+                spread(k, "%.2f", "run").c_str());
+    std::printf("    cat from its resumption: %s ms\n", spread(c, "%.2f", "run").c_str());
     std::printf("    window / cat: %s x (goal <= 1.0 at 512 KiB and 3.9 MiB)\n", spread(r_window[s]).c_str());
     std::printf("    key / cat: %s x with the 10 ms pause; %s x without it\n", spread(r_key[s]).c_str(),
                 spread(r_key_np[s]).c_str());
     std::vector<double> nsb;
     for (double x : cpu[s]) nsb.push_back(x * 1e9 / static_cast<double>(reply[s]));
     std::printf("    console CPU (all threads), key to file: %s ns a byte; / cat's: %s x (goal <= 1.1)\n",
-                spread(nsb).c_str(), spread(r_cpu[s]).c_str());
-    std::printf("    the terminal's longest silence: %s ms\n", spread(silence[s], "%.0f").c_str());
+                spread(nsb, "%.2f", "run").c_str(), spread(r_cpu[s]).c_str());
+    std::printf("    the terminal's longest silence: %s ms\n", spread(silence[s], "%.0f", "run").c_str());
   }
   // The fit of time against size, every run of every size.
   std::vector<double> x, yw, yk, yc, ycpu, ykcpu;
@@ -765,12 +646,12 @@ void unpaced(int runs) {
   fit(x, ykcpu, f, p);
   std::printf("  fit, cat CPU:                 %.2f ms fixed + %.2f ns a byte\n", f * 1000, p * 1e9);
   std::printf("  viewer hand-over after %zu bytes (file complete -> viewer started): %s ms\n", reply[2],
-              spread([&] { auto v = handover; for (double& y : v) y *= 1000; return v; }(), "%.2f").c_str());
+              spread([&] { auto v = handover; for (double& y : v) y *= 1000; return v; }(), "%.2f", "run").c_str());
   std::printf("    the copy's own write (read, converted, written by this program): %s ms\n",
-              spread([&] { auto v = copy; for (double& y : v) y *= 1000; return v; }(), "%.2f").c_str());
+              spread([&] { auto v = copy; for (double& y : v) y *= 1000; return v; }(), "%.2f", "run").c_str());
   std::printf("    hand-over beyond the copy's write: %s ms (goal <= 5)\n",
-              spread([&] { auto v = beyond; for (double& y : v) y *= 1000; return v; }(), "%.2f").c_str());
-  std::printf("    console's peak RSS: %s MB (goal <= 8)\n", spread(rss, "%.1f").c_str());
+              spread([&] { auto v = beyond; for (double& y : v) y *= 1000; return v; }(), "%.2f", "run").c_str());
+  std::printf("    console's peak RSS: %s MB (goal <= 8)\n", spread(rss, "%.1f", "run").c_str());
   std::printf("  files: %u of %u the console's byte for byte what cat got\n", same, compared);
 }
 
@@ -784,10 +665,9 @@ void dump(int runs) {
   for (int i = 0; i < runs; ++i) {
     DumpRun c{};
     double k = 0;
-    const bool console_first = rng()() % 2 == 0;
-    for (int j = 0; j < 2; ++j) {
+    for (int side : bench::shuffled(2)) {  // 0 the console, 1 cat
       Sim s = start_sim(state, false);
-      if ((j == 0) == console_first)
+      if (side == 0)
         c = console_dump(fresh_dir("console-dump"), s.pty);
       else
         k = cat_dump(s.pty, g_dir + "/cat-dump.out");
@@ -798,10 +678,10 @@ void dump(int runs) {
     cat.push_back(k * 1000);
     ratio.push_back(c.from_window / k);
   }
-  std::printf("  console from its window: %s ms\n", spread(window).c_str());
+  std::printf("  console from its window: %s ms\n", spread(window, "%.2f", "run").c_str());
   std::printf("  console from the key that picks the size (holds the 50 ms pause of a menu key): %s ms\n",
-              spread(key).c_str());
-  std::printf("  cat from its resumption: %s ms\n", spread(cat).c_str());
+              spread(key, "%.2f", "run").c_str());
+  std::printf("  cat from its resumption: %s ms\n", spread(cat, "%.2f", "run").c_str());
   std::printf("  window / cat: %s x (goal <= 1.0)\n", spread(ratio).c_str());
   const std::string a = read_all(g_dir + "/console-dump/Mf.dat");
   const std::string b = read_all(g_dir + "/cat-dump.out");
@@ -832,7 +712,7 @@ void paced(int runs, size_t kib) {
                 k.cpu, k.cpu > 0 ? r.cpu / k.cpu : 0.0);
     std::printf("         the terminal's longest silence during the reading: %.0f ms\n", 1000 * r.longest_silence);
     std::printf("         gaps between its refreshes, min / median / max: %s ms (goal: longest <= 110)\n",
-                spread(r.gaps, "%.1f").c_str());
+                spread(r.gaps, "%.1f", "gap").c_str());
     std::fflush(stdout);
   }
 }
