@@ -33,6 +33,8 @@
 
 #include <random>
 
+#include "bench_rounds.h"
+
 namespace {
 
 using Clock = std::chrono::steady_clock;
@@ -210,16 +212,7 @@ double round_once(const std::string& dir) {
   return r;
 }
 
-std::string spread(std::vector<double> v, const char* fmt) {
-  if (v.empty()) return "-";
-  std::sort(v.begin(), v.end());
-  char a[32], b[32], c[32], out[128];
-  std::snprintf(a, sizeof a, fmt, v.front());
-  std::snprintf(b, sizeof b, fmt, v[v.size() / 2]);
-  std::snprintf(c, sizeof c, fmt, v.back());
-  std::snprintf(out, sizeof out, "%s / %s / %s (%zu runs)", a, b, c, v.size());
-  return out;
-}
+std::string spread(const std::vector<double>& v, const char* fmt) { return bench::spread(v, fmt, "run"); }
 
 // The menu key's pause and the menu's discard of 100 ms of silence.
 constexpr double kPausas = 0.050 + 0.100;

@@ -40,6 +40,8 @@
 #include <thread>
 #include <vector>
 
+#include "bench_rounds.h"
+
 namespace {
 
 using Clock = std::chrono::steady_clock;
@@ -54,21 +56,6 @@ void make_raw(int fd) {
   }
 }
 
-// CPU seconds of every thread of a process.
-double cpu_seconds(pid_t pid) {
-  double total = 0;
-  const std::string dir = "/proc/" + std::to_string(pid) + "/task";
-  DIR* d = opendir(dir.c_str());
-  if (!d) return -1;
-  while (dirent* e = readdir(d)) {
-    if (e->d_name[0] == '.') continue;
-    std::ifstream f(dir + "/" + e->d_name + "/schedstat");
-    unsigned long long ns = 0;
-    if (f >> ns) total += static_cast<double>(ns) / 1e9;
-  }
-  closedir(d);
-  return total;
-}
 
 bool have_socat() { return std::system("command -v socat >/dev/null 2>&1") == 0; }
 
@@ -272,7 +259,7 @@ Flow throughput(Line& l, size_t bytes, double per_s) {
     }
   };
   Flow f;
-  const double cpu0 = l.pid > 0 ? cpu_seconds(l.pid) : 0;
+  const double cpu0 = l.pid > 0 ? bench::run_seconds(l.pid) : 0;
   const double t0 = now_s();
   std::thread r0(receiver, l.printer, 11u, 0), r1(receiver, l.pos, 22u, 1);
   std::thread s0(sender, l.pos, 11u), s1(sender, l.printer, 22u);
@@ -281,7 +268,7 @@ Flow throughput(Line& l, size_t bytes, double per_s) {
   r0.join();
   r1.join();
   f.seconds = now_s() - t0;
-  f.cpu = l.pid > 0 ? cpu_seconds(l.pid) - cpu0 : -1;
+  f.cpu = l.pid > 0 ? bench::run_seconds(l.pid) - cpu0 : -1;
   f.intact = ok[0] && ok[1];
   return f;
 }

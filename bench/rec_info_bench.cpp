@@ -35,6 +35,8 @@
 #include <termios.h>
 #include <vector>
 
+#include "bench_rounds.h"
+
 namespace {
 
 using Clock = std::chrono::system_clock;
@@ -171,16 +173,7 @@ size_t file_size(const std::string& path) {
   return f ? static_cast<size_t>(f.tellg()) : 0;
 }
 
-std::string spread(std::vector<double> v, const char* fmt) {
-  if (v.empty()) return "-";
-  std::sort(v.begin(), v.end());
-  char a[32], b[32], c[32], out[128];
-  std::snprintf(a, sizeof a, fmt, v.front());
-  std::snprintf(b, sizeof b, fmt, v[v.size() / 2]);
-  std::snprintf(c, sizeof c, fmt, v.back());
-  std::snprintf(out, sizeof out, "%s / %s / %s (%zu runs)", a, b, c, v.size());
-  return out;
-}
+std::string spread(const std::vector<double>& v, const char* fmt) { return bench::spread(v, fmt, "run"); }
 
 void stop(Proc& p) {
   kill(p.pid, SIGTERM);
