@@ -212,6 +212,7 @@ void trash_data_rx() {
   // line still busy.
   constexpr unsigned kQuietMs = 100;
   constexpr uint64_t kBusyMs = 2000;
+  constexpr uint64_t kBoxMs = 1500;
   platform::Clock& clock = *platform::current().clock;
   const uint64_t start = clock.now_ms();
   uint64_t dropped = 0;
@@ -229,6 +230,14 @@ void trash_data_rx() {
       const std::string msg = "A impressora continua enviando.\n" + std::to_string(dropped) +
                               " bytes descartados; o restante fica na linha.";
       ui::MsgBox(msg.c_str());  // returns at once: the key is waiting
+      // The box stays long enough to be read before the menu acts on the
+      // key and covers it; what the printer sends meanwhile waits in the
+      // ring.  A signal or the terminal's end is still seen.
+      for (const uint64_t shown = clock.now_ms(); clock.now_ms() - shown < kBoxMs;) {
+        platform::exit_if_termination_requested();
+        platform::watch_for_exit();
+        ui::delay(kQuietMs);
+      }
       return;
     }
     // The menu that runs the step is drawn already: show it while the

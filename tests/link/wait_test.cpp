@@ -348,15 +348,23 @@ TEST_F(WaitTest, DiscardGoesOnUntil100msOfQuiet) {
 
 // A printer that keeps sending: the discard goes on while the line is
 // busy, but once it has not gone quiet for 2 s a key ends it; the key stays
-// for the menu that runs the discard, and a box says the line is busy.
+// for the menu that runs the discard, and a box says the line is busy.  The
+// box is on the terminal for a second and a half before the menu may cover
+// it, so that it can be read.
 TEST_F(WaitTest, DiscardOfABusyLineEndsOnAKeyAfterTwoSeconds) {
   for (uint64_t t = 0; t < 10000; t += 10) fake->arrive_at(t, {0x5A});
   env.keys.push(keys::kEsc, 500);
+  std::vector<uint64_t> box_shown_at;
+  env.display.on_present = [&](const platform::CellScreen&) {
+    if (env.shows("A impressora continua enviando.")) box_shown_at.push_back(env.clock.now_ms());
+  };
   comm::trash_data_rx();
-  EXPECT_GE(env.clock.now_ms(), 2000u);
-  EXPECT_LT(env.clock.now_ms(), 2200u);
   EXPECT_EQ(env.keys.pending(), 1u) << "the key is the menu's";
-  EXPECT_NE(env.screen().find("A impressora continua enviando."), std::string::npos) << env.screen();
+  ASSERT_FALSE(box_shown_at.empty()) << "the box never reached the terminal";
+  EXPECT_GE(box_shown_at.front(), 2000u);
+  EXPECT_LT(box_shown_at.front(), 2200u);
+  EXPECT_GE(env.clock.now_ms() - box_shown_at.front(), 1500u) << "the menu may cover the box before it can be read";
+  EXPECT_LT(env.clock.now_ms() - box_shown_at.front(), 1700u);
 }
 
 // Without a key the busy line is discarded to its end, and the quiet after
