@@ -43,23 +43,7 @@ std::string stamp(Clock::time_point t, bool with_date) {
 // 16 bytes a line: offset, hex, then the characters, with everything
 // outside printable ASCII (control bytes, CP850 letters) shown as '.'.
 void write_hex(Clock::time_point at, const char* dir, const uint8_t* p, size_t n) {
-  TraceFile& tf = trace_file();
-  const std::string when = stamp(at, false);
-  for (size_t off = 0; off < n; off += 16) {
-    std::string hex, chars;
-    for (size_t k = off; k < off + 16; ++k) {
-      if (k < n) {
-        char h[4];
-        std::snprintf(h, sizeof h, "%02X ", p[k]);
-        hex += h;
-        chars += (p[k] >= 0x20 && p[k] < 0x7F) ? static_cast<char>(p[k]) : '.';
-      } else {
-        hex += "   ";
-      }
-    }
-    std::fprintf(tf.f, "%s %s %04zX  %s |%s|\n", when.c_str(), dir, off, hex.c_str(),
-                 chars.c_str());
-  }
+  std::fputs(protocol::hex_lines(stamp(at, false), dir, p, n).c_str(), trace_file().f);
 }
 
 // The records the decoder has closed: in the text format one line each,

@@ -29,22 +29,7 @@ bool Trace::open(const std::string& path, bool jsonl, std::string& error) {
 
 void Trace::chunk(protocol::Dir dir, const uint8_t* p, std::size_t n, int64_t wall_us) {
   if (!f_ || jsonl_) return;
-  const std::string when = clock_text(wall_us, true);
-  const char* d = dir == protocol::Dir::Tx ? "TX" : "RX";
-  for (std::size_t off = 0; off < n; off += 16) {
-    std::string hex, chars;
-    for (std::size_t k = off; k < off + 16; ++k) {
-      if (k < n) {
-        char h[4];
-        std::snprintf(h, sizeof h, "%02X ", p[k]);
-        hex += h;
-        chars += (p[k] >= 0x20 && p[k] < 0x7F) ? static_cast<char>(p[k]) : '.';
-      } else {
-        hex += "   ";
-      }
-    }
-    std::fprintf(f_, "%s %s %04zX  %s |%s|\n", when.c_str(), d, off, hex.c_str(), chars.c_str());
-  }
+  std::fputs(protocol::hex_lines(clock_text(wall_us, true), dir == protocol::Dir::Tx ? "TX" : "RX", p, n).c_str(), f_);
 }
 
 void Trace::record(const protocol::Record& r) {

@@ -203,6 +203,10 @@ std::string line(const Record& r, bool with_time = true);
 // One JSON object (no line end), UTF-8.  `extra` is inserted first as is
 // (for instance "\"time\":\"12:00:00.000\"," ), or empty.
 std::string json(const Record& r, std::string_view extra = {});
+// The raw bytes of a chunk as the text trace shows them, 16 to a line:
+//   "<when> <dir> <offset>  <hex> |<chars>|\n"
+// with every byte outside printable ASCII shown as '.'.
+std::string hex_lines(const std::string& when, const char* dir, const uint8_t* p, std::size_t n);
 // A CP850 text as a JSON string's contents: UTF-8, quotes, backslashes and
 // control bytes escaped.
 std::string json_text(std::string_view cp850);

@@ -307,4 +307,25 @@ std::string json(const Record& r, std::string_view extra) {
   return o;
 }
 
+std::string hex_lines(const std::string& when, const char* dir, const uint8_t* p, std::size_t n) {
+  std::string out;
+  for (std::size_t off = 0; off < n; off += 16) {
+    std::string hex, chars;
+    for (std::size_t k = off; k < off + 16; ++k) {
+      if (k < n) {
+        char h[4];
+        std::snprintf(h, sizeof h, "%02X ", p[k]);
+        hex += h;
+        chars += (p[k] >= 0x20 && p[k] < 0x7F) ? static_cast<char>(p[k]) : '.';
+      } else {
+        hex += "   ";
+      }
+    }
+    char at[8];
+    std::snprintf(at, sizeof at, "%04zX", off);
+    out += when + " " + dir + " " + at + "  " + hex + " |" + chars + "|\n";
+  }
+  return out;
+}
+
 }  // namespace protocol
