@@ -158,6 +158,37 @@ inline double run_cat(StoppedCat& k, size_t expect, double limit_s = 600, double
   return s;
 }
 
+// ecf-sim (`bin`) started with `args`: its pid, and in `pty` the path of
+// its terminal, which it prints as its first line; -1 when it could not be
+// started, and `pty` empty when it did not say.
+inline pid_t start_sim(const char* bin, const std::vector<std::string>& args, std::string& pty) {
+  pty.clear();
+  int out[2];
+  if (pipe2(out, O_CLOEXEC) != 0) return -1;
+  const pid_t pid = fork();
+  if (pid == 0) {
+    dup2(out[1], 1);
+    std::vector<std::string> all = {bin};
+    all.insert(all.end(), args.begin(), args.end());
+    std::vector<char*> argv;
+    for (std::string& a : all) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    execv(bin, argv.data());
+    _exit(127);
+  }
+  close(out[1]);
+  std::string line;
+  char buf[256];
+  while (pid > 0 && line.find('\n') == std::string::npos) {
+    const ssize_t n = read(out[0], buf, sizeof buf);
+    if (n <= 0) break;
+    line.append(buf, static_cast<size_t>(n));
+  }
+  close(out[0]);
+  if (const size_t nl = line.find('\n'); nl != std::string::npos) pty = line.substr(0, nl);
+  return pid;
+}
+
 // The line as a program opens a printer's port: raw.
 inline int open_line(const std::string& port) {
   const int fd = open(port.c_str(), O_RDWR | O_NOCTTY | O_CLOEXEC);

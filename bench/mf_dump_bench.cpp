@@ -30,6 +30,8 @@
 #include <string>
 #include <vector>
 
+#include "bench_rounds.h"
+
 namespace {
 
 using Clock = std::chrono::steady_clock;
@@ -56,23 +58,7 @@ void put(int fd, const char* s) {
 }
 
 // ecf-sim on its own: its terminal's path is its first line.
-pid_t start_sim(std::string& path) {
-  int out[2];
-  if (pipe(out) != 0) return -1;
-  const pid_t pid = fork();
-  if (pid == 0) {
-    dup2(out[1], 1);
-    close(out[0]);
-    close(out[1]);
-    execl(ECF_SIM_BIN, ECF_SIM_BIN, "--fault", "baud=9600", static_cast<char*>(nullptr));
-    _exit(127);
-  }
-  close(out[1]);
-  char c;
-  while (::read(out[0], &c, 1) == 1 && c != '\n') path += c;
-  close(out[0]);
-  return pid;
-}
+pid_t start_sim(std::string& path) { return bench::start_sim(ECF_SIM_BIN, {"--fault", "baud=9600"}, path); }
 
 struct Run {
   double secs = -1;

@@ -80,26 +80,8 @@ struct Sim {
 };
 
 bool start_sim(Sim& s) {
-  int out[2];
-  if (pipe2(out, O_CLOEXEC) != 0) return false;
-  s.pid = fork();
-  if (s.pid == 0) {
-    dup2(out[1], 1);
-    execl(ECF_SIM_BIN, ECF_SIM_BIN, "--mfd", "--fault", "baud=9600", static_cast<char*>(nullptr));
-    _exit(127);
-  }
-  close(out[1]);
-  char buf[256];
-  std::string line;
-  while (line.find('\n') == std::string::npos) {
-    const ssize_t n = read(out[0], buf, sizeof buf);
-    if (n <= 0) break;
-    line.append(buf, static_cast<size_t>(n));
-  }
-  close(out[0]);
-  if (line.find('\n') == std::string::npos) return false;
-  s.pty = line.substr(0, line.find('\n'));
-  return true;
+  s.pid = bench::start_sim(ECF_SIM_BIN, {"--mfd", "--fault", "baud=9600"}, s.pty);
+  return s.pid > 0 && !s.pty.empty();
 }
 
 // The bare client: each frame written, its whole reply read, nothing else.

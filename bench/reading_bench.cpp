@@ -141,33 +141,11 @@ struct Sim {
 };
 
 Sim start_sim(const std::string& state, bool paced) {
-  int out[2];
-  if (pipe2(out, O_CLOEXEC) != 0) die("pipe");
+  std::vector<std::string> args = {"--state", state};
+  if (paced) args.insert(args.end(), {"--fault", "baud=9600"});
   Sim s;
-  s.pid = fork();
-  if (s.pid == 0) {
-    dup2(out[1], 1);
-    std::vector<std::string> args = {ECF_SIM_BIN, "--state", state};
-    if (paced) {
-      args.push_back("--fault");
-      args.push_back("baud=9600");
-    }
-    std::vector<char*> argv;
-    for (auto& a : args) argv.push_back(a.data());
-    argv.push_back(nullptr);
-    execv(argv[0], argv.data());
-    _exit(127);
-  }
-  close(out[1]);
-  char buf[256];
-  std::string line;
-  while (line.find('\n') == std::string::npos) {
-    const ssize_t n = read(out[0], buf, sizeof buf);
-    if (n <= 0) die("ecf-sim did not start");
-    line.append(buf, static_cast<size_t>(n));
-  }
-  close(out[0]);
-  s.pty = line.substr(0, line.find('\n'));
+  s.pid = bench::start_sim(ECF_SIM_BIN, args, s.pty);
+  if (s.pid < 0 || s.pty.empty()) die("ecf-sim did not start");
   return s;
 }
 

@@ -43,32 +43,10 @@ using Clock = std::chrono::system_clock;
 
 struct Proc {
   pid_t pid = -1;
-  int fd = -1;  // the pty master (console) or the stdout pipe (simulator)
+  int fd = -1;  // the console's pty master; none for the simulator
 };
 
-Proc start_sim() {
-  int p[2];
-  if (pipe(p) != 0) std::exit(1);
-  Proc s;
-  s.pid = fork();
-  if (s.pid == 0) {
-    dup2(p[1], 1);
-    close(p[0]);
-    close(p[1]);
-    execl(ECF_SIM_BIN, ECF_SIM_BIN, "--fault", "baud=9600", static_cast<char*>(nullptr));
-    _exit(127);
-  }
-  close(p[1]);
-  s.fd = p[0];
-  return s;
-}
 
-std::string read_line(int fd) {
-  std::string line;
-  char c;
-  while (read(fd, &c, 1) == 1 && c != '\n') line += c;
-  return line;
-}
 
 Proc start_console(const std::string& dir, const std::string& port, bool traced) {
   winsize ws{};
@@ -176,9 +154,11 @@ size_t file_size(const std::string& path) {
 std::string spread(const std::vector<double>& v, const char* fmt) { return bench::spread(v, fmt, "run"); }
 
 void stop(Proc& p) {
-  kill(p.pid, SIGTERM);
-  waitpid(p.pid, nullptr, 0);
-  close(p.fd);
+  if (p.pid > 0) {
+    kill(p.pid, SIGTERM);
+    waitpid(p.pid, nullptr, 0);
+  }
+  if (p.fd >= 0) close(p.fd);
 }
 
 // The menu key's pause and the menu's discard of 100 ms of silence.
@@ -219,10 +199,12 @@ int main(int argc, char** argv) {
   if (!mkdtemp(tmpl)) return 1;
   const std::string dir = tmpl;
 
-  Proc sim = start_sim();
-  const std::string port = read_line(sim.fd);
+  Proc sim;
+  std::string port;
+  sim.pid = bench::start_sim(ECF_SIM_BIN, {"--fault", "baud=9600"}, port);
   if (port.empty()) {
     std::fprintf(stderr, "ecf-sim gave no pty\n");
+    stop(sim);
     return 1;
   }
   std::vector<Exchange> ex;
