@@ -71,6 +71,19 @@ class Monitor : public terminal_test::ConsolePane {
         kPatienceMs))
         << "to the point of sale: " << pos_.got().size() << " of " << tap_->from_printer().size();
   }
+  // The printer's answer to a coupon cancel, ACK 00 04, reaches the point
+  // of sale after the `before` bytes it already had, and the cancel is
+  // decoded on the screen.
+  void expect_cancel_answered(size_t before) {
+    ASSERT_TRUE(wait_poll(
+        [&] {
+          pos_.collect(50);
+          return pos_.got().size() >= before + 3;
+        },
+        kPatienceMs));
+    EXPECT_EQ(pos_.got().substr(before), Bytes("\x06\x00\x04", 3));
+    EXPECT_TRUE(wait_for("CancelaCupomFiscal"));
+  }
   // Leaves with q; the link goes, the terminal is as it was.
   void leave() {
     session_->send_keys({"q"});
@@ -168,14 +181,8 @@ TEST_F(Monitor, APulledPrinterIsShownTheOtherSideStaysAndTheDeviceIsTakenAgain) 
   pos_.send(frame(kCancel));
   ASSERT_TRUE(wait_poll([&] { return tap_->to_printer().size() == printer_before + 7; }, kPatienceMs));
   EXPECT_EQ(tap_->to_printer().substr(printer_before), pos_.sent().substr(before_sent));
-  ASSERT_TRUE(wait_poll(
-      [&] {
-        pos_.collect(50);
-        return pos_.got().size() >= before_got + 3;
-      },
-      kPatienceMs));
-  EXPECT_EQ(pos_.got().substr(before_got), Bytes("\x06\x00\x04", 3));
-  EXPECT_TRUE(wait_for("CancelaCupomFiscal"));
+  expect_cancel_answered(before_got);
+  if (HasFatalFailure()) return;
   leave();
 }
 
@@ -224,14 +231,8 @@ TEST_F(Monitor, ASimulatorThatVanishesIsFollowedWhenANewOneComesOnTheSamePath) {
   ASSERT_TRUE(wait_for("impressora de volta"));
   const size_t before = pos_.got().size();
   pos_.send(frame(kCancel));
-  ASSERT_TRUE(wait_poll(
-      [&] {
-        pos_.collect(50);
-        return pos_.got().size() >= before + 3;
-      },
-      kPatienceMs));
-  EXPECT_EQ(pos_.got().substr(before), Bytes("\x06\x00\x04", 3));
-  EXPECT_TRUE(wait_for("CancelaCupomFiscal"));
+  expect_cancel_answered(before);
+  if (HasFatalFailure()) return;
   leave();
 }
 
