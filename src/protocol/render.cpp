@@ -321,7 +321,7 @@ std::string hex_lines(const std::string& when, const char* dir, const uint8_t* p
         hex += "   ";
       }
     }
-    char at[8];
+    char at[24];
     std::snprintf(at, sizeof at, "%04zX", off);
     out += when + " " + dir + " " + at + "  " + hex + " |" + chars + "|\n";
   }
